@@ -8,6 +8,7 @@
 #include <sndfile.h>
 #include <sys/stat.h>
 
+#include "tests/support/RiffBytes.h"
 #include "tests/support/SampleFileWriter.h"
 #include "tests/support/TestPaths.h"
 
@@ -177,35 +178,20 @@ TEST(SoundFile, InstrumentChunkGivesBaseNoteDetuneAndLoops)
     EXPECT_EQ(info.frames, 300u);
 }
 
-// Little-endian bytes of a hand-made RIFF file.
-void put32(std::string& bytes, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>(v >> (8 * i)));
-}
-
 // A 16-bit mono WAV whose sampler chunk lists more loops than an instrument record holds.
 std::string waveWithLoops(uint32_t loopCount)
 {
-    std::string fmt = "fmt ";
-    put32(fmt, 16);
-    put32(fmt, 0x00010001); // PCM, mono
-    put32(fmt, 44100);
-    put32(fmt, 88200);
-    put32(fmt, 0x00100002); // block align 2, 16 bits
-    std::string smpl = "smpl";
-    put32(smpl, 36 + 24 * loopCount);
+    std::string fmt;
+    for (uint32_t v : {0x00010001u, 44100u, 88200u, 0x00100002u}) // PCM mono, rate, bytes/s, align 2, 16 bits
+        riff::put32(fmt, v);
+    std::string smpl;
     for (uint32_t v : {0u, 0u, 22675u, 60u, 0u, 0u, 0u, loopCount, 0u})
-        put32(smpl, v);
+        riff::put32(smpl, v);
     for (uint32_t i = 0; i < loopCount; ++i)
         for (uint32_t v : {i, 0u, i, i + 10, 0u, 0u})
-            put32(smpl, v);
-    std::string data = "data";
-    put32(data, 400);
-    data.append(400, '\0');
-    std::string wave = "RIFF";
-    put32(wave, static_cast<uint32_t>(4 + fmt.size() + smpl.size() + data.size()));
-    return wave + "WAVE" + fmt + smpl + data;
+            riff::put32(smpl, v);
+    return riff::riff("WAVE", riff::chunk("fmt ", fmt) + riff::chunk("smpl", smpl)
+                                  + riff::chunk("data", std::string(400, '\0')));
 }
 
 TEST(SoundFile, InstrumentLoopsAreCappedAtSixteen)
