@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 #include <system_error>
 #include <vector>
 
@@ -180,17 +179,24 @@ int32_t SoundFile::readAllFrames(uint16_t channel, std::unique_ptr<int16_t[]>& d
         return 0;
     if (channel >= info->channels)
         channel = 0;
-    const auto frames = static_cast<uint32_t>(std::min<sf_count_t>(info->frames, INT32_MAX));
-    // A claimed length beyond memory fails this wave only.
-    data16.reset(new (std::nothrow) int16_t[frames]);
-    data24.reset(new (std::nothrow) uint8_t[frames]);
-    if (!data16 || !data24)
-    {
-        data16.reset();
-        data24.reset();
-        return 0;
-    }
-    return static_cast<int32_t>(readChannelAsInt(channel, frames, data16.get(), data24.get()));
+    // Grown as frames arrive, so a stream that claims more than it holds costs only what it holds.
+    const auto claimed = static_cast<uint32_t>(std::min<sf_count_t>(info->frames, INT32_MAX));
+    std::vector<int16_t> high;
+    std::vector<uint8_t> low;
+    high.reserve(std::min(claimed, kChunkFrames));
+    low.reserve(std::min(claimed, kChunkFrames));
+    const uint32_t count = readInterleaved<int32_t>(channel, claimed, [&](uint32_t, int32_t v) {
+        int16_t h;
+        uint8_t l;
+        splitInt(v, h, l);
+        high.push_back(h);
+        low.push_back(l);
+    });
+    data16 = std::make_unique<int16_t[]>(count);
+    data24 = std::make_unique<uint8_t[]>(count);
+    std::copy(high.begin(), high.end(), data16.get());
+    std::copy(low.begin(), low.end(), data24.get());
+    return static_cast<int32_t>(count);
 }
 
 bool readSampleFileInfo(const std::string& utf8Path, SampleFileInfo& info)

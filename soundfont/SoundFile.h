@@ -36,8 +36,8 @@ public:
     bool readChannel(uint16_t channel, uint32_t frames, int16_t* out16, uint8_t* out24);
 
     // Reads the whole stream's channel (channel 0 when there is no such channel) into
-    // two new arrays and returns the frames read. Returns 0 with both arrays null when
-    // the stream is empty or its claimed length cannot be allocated.
+    // two new arrays of the frames read, and returns that count. Returns 0 with both
+    // arrays null when the stream claims no channels or no frames.
     int32_t readAllFrames(uint16_t channel, std::unique_ptr<int16_t[]>& data16,
                           std::unique_ptr<uint8_t[]>& data24);
 
