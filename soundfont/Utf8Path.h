@@ -7,7 +7,3 @@
 // The path named by UTF-8 text, or none when the text is not well-formed UTF-8 (or
 // holds a NUL, which no file name can). Importers treat none as a missing file.
 std::optional<std::filesystem::path> pathFromUtf8(std::string_view utf8);
-
-// True when the text is well-formed UTF-8: shortest forms only, no surrogates,
-// nothing above U+10FFFF.
-bool isWellFormedUtf8(std::string_view text);
