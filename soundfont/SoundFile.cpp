@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <system_error>
+#include <type_traits>
 #include <vector>
 
 #ifdef _WIN32
@@ -51,6 +52,7 @@ inline void splitFloat(float x, int16_t& out16, uint8_t& out24)
     out16 = static_cast<int16_t>(bits >> 8);
     out24 = static_cast<uint8_t>(bits);
 }
+
 // libsndfile's virtual input over a memory block; the user pointer is the stream.
 int64_t memoryGetLength(void* user) { return static_cast<MemoryReadStream*>(user)->length(); }
 int64_t memorySeek(int64_t offset, int whence, void* user) { return static_cast<MemoryReadStream*>(user)->seek(offset, whence); }
@@ -58,6 +60,7 @@ int64_t memoryRead(void* buffer, int64_t count, void* user) { return static_cast
 int64_t memoryWrite(const void*, int64_t, void*) { return 0; }
 int64_t memoryTell(void* user) { return static_cast<MemoryReadStream*>(user)->tell(); }
 
+// Shared by every memory stream; the library takes it as non-const but never changes it.
 SF_VIRTUAL_IO memoryIo = {&memoryGetLength, &memorySeek, &memoryRead, &memoryWrite, &memoryTell};
 } // namespace
 
