@@ -116,6 +116,13 @@ public:
     // Builds the model of an SF2 or SF3 file; null with error set when the file is unreadable.
     static std::unique_ptr<SynthSoundfontFile> loadSf2(Sf2Reader::Source& source, std::string& error);
 
+    // The store an SFZ or DLS importer fills (SynthSoundfontFileBuilder.h).
+    class Builder;
+    // Builds the model an importer described. Sample data comes from the DLS file's source,
+    // or, without a source, from the sample files the builder names. Samples whose data
+    // cannot be read stay silent. Allocation failure throws.
+    static std::unique_ptr<SynthSoundfontFile> loadFromBuilder(Builder& builder, Sf2Reader::Source* source);
+
     const ISynthSample* sample(int index) const override;
     const ISynthInstPrst* instrument(int index) const override;
     const ISynthInstPrst* preset(int index) const override;
@@ -138,6 +145,7 @@ public:
 private:
     SynthSoundfontFile() = default;
     void addElements(const std::vector<ElementRecord>& records, bool isPreset, bool collectControllers);
+    void addBuilderSamples(Builder& builder, Sf2Reader::Source* source);
 
     std::map<std::string, std::string> info;
     std::vector<std::unique_ptr<Sample>> samples;
