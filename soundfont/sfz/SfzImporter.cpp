@@ -190,7 +190,8 @@ std::string SfzImporter::applyDefines(const std::string& value)
         for (size_t found = 0; (found = result.find(name, found)) != std::string::npos;
              found += name.size())
             ++occurrences;
-        const size_t growth = text.size() > name.size() ? occurrences * (text.size() - name.size()) : 0;
+        const size_t growth =
+            text.size() > name.size() ? occurrences * (text.size() - name.size()) : 0;
         if (defineWork > maximumDefineWork || growth > maximumTextBytes - textBytes)
         {
             failTooLarge();

@@ -121,7 +121,8 @@ TEST_F(SfzImporterTest, BlanksTabsAndCommentsInValues)
         {"group_label=x unknown_thing=9", " 0 0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(parseText("<group>\n<region>\n" + c.line), "group:\n  region:" + c.expected + "\n")
+        EXPECT_EQ(parseText("<group>\n<region>\n" + c.line),
+                  "group:\n  region:" + c.expected + "\n")
             << c.line;
 }
 
@@ -247,18 +248,19 @@ TEST_F(SfzImporterTest, FifoIncludeDoesNotBlock)
 TEST_F(SfzImporterTest, IncludeChainsAndTreesAreBounded)
 {
     // A chain within the depth limit reads; one level more is refused as recursion.
+    auto chainFile = [](size_t i) { return "chain/" + std::to_string(i) + ".sfz"; };
     const size_t depth = SfzImporter::maximumIncludeDepth;
     for (size_t i = 1; i < depth; ++i)
-        write("chain/" + std::to_string(i) + ".sfz", "#include chain/" + std::to_string(i + 1) + ".sfz");
-    write("chain/" + std::to_string(depth) + ".sfz", "<region> key=60");
+        write(chainFile(i), "#include " + chainFile(i + 1));
+    write(chainFile(depth), "<region> key=60");
     EXPECT_EQ(parseText("#include chain/1.sfz"), "error 1");
     EXPECT_EQ(parseText("#include chain/2.sfz"), "group:\n  region: 2=60\n");
 
     // Each level includes the next twice: 2^40 reads unless the number of files is bounded.
+    auto treeFile = [](int i) { return "tree/" + std::to_string(i) + ".sfz"; };
     for (int i = 0; i < 40; ++i)
-        write("tree/" + std::to_string(i) + ".sfz", "#include tree/" + std::to_string(i + 1)
-                                                        + ".sfz\n#include tree/" + std::to_string(i + 1) + ".sfz");
-    write("tree/40.sfz", "");
+        write(treeFile(i), "#include " + treeFile(i + 1) + "\n#include " + treeFile(i + 1));
+    write(treeFile(40), "");
     EXPECT_EQ(parseText("#include tree/0.sfz"), "error 1");
 }
 
