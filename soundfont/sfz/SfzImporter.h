@@ -49,6 +49,11 @@ public:
     void startHeader(const std::string& name);
     void readOpcode(const std::string& name, const std::string& value);
 
+    // Readies every group for conversion (folder holds the SFZ file), then lowers all
+    // volumes together so that the loudest is at most 0 dB. True when every group plays
+    // on MIDI channel 10 alone, or there is none.
+    bool prepareGroups(const std::string& folder);
+
     SfzImportOptions options;
     SfzParseOptions parseOptions;
     std::vector<SfzGroup> groups;
