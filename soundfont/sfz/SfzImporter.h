@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "soundfont/ElementId.h"
+#include "soundfont/ISoundfontBuilder.h"
+#include "soundfont/SynthModulator.h"
 #include "soundfont/sfz/SfzGroup.h"
 #include "soundfont/sfz/SfzImportOptions.h"
 #include "soundfont/sfz/SfzOpcode.h"
@@ -48,6 +51,12 @@ public:
     std::string applyDefines(const std::string& value);
     void startHeader(const std::string& name);
     void readOpcode(const std::string& name, const std::string& value);
+
+    // Writes one modulator under target (kind 2: the instrument's global zone, kind 4: an
+    // instrument zone). On an instrument, one that repeats a default modulator of the set
+    // exactly (amount included) is left out; a zone's modulators are always written.
+    static void addModulatorToBuilder(ISoundfontBuilder& builder, const ElementId& target,
+                                      const SynthModulator& modulator, int defaultModulatorSet);
 
     SfzImportOptions options;
     SfzParseOptions parseOptions;

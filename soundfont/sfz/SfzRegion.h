@@ -12,4 +12,15 @@ struct SfzRegion
     std::vector<SfzOpcode> opcodes;
     // Empty after parsing; filled when the opcodes become generators.
     std::vector<SynthModulator> modulators;
+
+    // Appends unless the list already holds one with the same source, amount source,
+    // transform and destination: the first one stays, whatever its amount.
+    void addModulator(const SynthModulator& modulator)
+    {
+        for (const SynthModulator& held : modulators)
+            if (held.source == modulator.source && held.amountSource == modulator.amountSource
+                && held.transform == modulator.transform && held.destination == modulator.destination)
+                return;
+        modulators.push_back(modulator);
+    }
 };
