@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "soundfont/ElementId.h"
+#include "soundfont/ISoundfontBuilder.h"
+#include "soundfont/SynthModulator.h"
 #include "soundfont/sfz/SfzGroup.h"
 #include "soundfont/sfz/SfzImportOptions.h"
 #include "soundfont/sfz/SfzOpcode.h"
@@ -53,6 +56,12 @@ public:
     // volumes together so that the loudest is at most 0 dB. True when every group plays
     // on MIDI channel 10 alone, or there is none.
     bool prepareGroups(const std::string& folder);
+
+    // Writes one modulator under target (kind 2: the instrument's global zone, kind 4: an
+    // instrument zone). On an instrument, one that repeats a default modulator of the set
+    // exactly (amount included) is left out; a zone's modulators are always written.
+    static void addModulatorToBuilder(ISoundfontBuilder& builder, const ElementId& target,
+                                      const SynthModulator& modulator, int defaultModulatorSet);
 
     SfzImportOptions options;
     SfzParseOptions parseOptions;

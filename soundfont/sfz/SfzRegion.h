@@ -56,4 +56,15 @@ struct SfzRegion
     // Makes end and loop opcodes offsets from the sample's own end and loop, and sets the
     // loop mode the file and the trigger imply.
     void applySampleLoop(uint32_t loopStart, uint32_t loopEnd, uint32_t length);
+
+    // Appends unless the list already holds one with the same source, amount source,
+    // transform and destination: the first one stays, whatever its amount.
+    void addModulator(const SynthModulator& modulator)
+    {
+        for (const SynthModulator& held : modulators)
+            if (held.source == modulator.source && held.amountSource == modulator.amountSource
+                && held.transform == modulator.transform && held.destination == modulator.destination)
+                return;
+        modulators.push_back(modulator);
+    }
 };
