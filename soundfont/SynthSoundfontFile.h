@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,12 @@ public:
 
     // Builds the model of an SF2 or SF3 file; null with error set when the file is unreadable.
     static std::unique_ptr<SynthSoundfontFile> loadSf2(Sf2Reader::Source& source, std::string& error);
+
+    // Imports the SFZ file at path and the sample files it names; null with error set when
+    // the file or one it includes cannot be read. defaultModulatorSet is the built-in set
+    // the instrument-level modulators are compared against.
+    static std::unique_ptr<SynthSoundfontFile> loadSfz(const std::filesystem::path& path, std::string& error,
+                                                       int defaultModulatorSet);
 
     // The store an SFZ or DLS importer fills (SynthSoundfontFileBuilder.h).
     class Builder;
