@@ -130,6 +130,12 @@ public:
                                                             int defaultModulatorSet);
     static std::unique_ptr<SynthSoundfontFile> loadFromMemory(const char* data, size_t size, std::string& error);
 
+    // Imports the SFZ file at path and the sample files it names; null with error set when
+    // the file or one it includes cannot be read. defaultModulatorSet is the built-in set
+    // the instrument-level modulators are compared against.
+    static std::unique_ptr<SynthSoundfontFile> loadSfz(const std::filesystem::path& path, std::string& error,
+                                                       int defaultModulatorSet);
+
     // The store an SFZ or DLS importer fills (SynthSoundfontFileBuilder.h).
     class Builder;
     // Builds the model an importer described. Sample data comes from the DLS file's source,
