@@ -53,7 +53,10 @@ int dlsDestinationToGenerator(uint16_t destination, double& value);
 
 // The modulator source word for a DLS source with the given curve and flags; false for a
 // source the synthesiser cannot read.
-bool dlsSourceToModulatorSource(uint16_t source, int curve, bool bipolar, bool invert, uint16_t& word);
+bool dlsSourceToModulatorSource(uint16_t dlsSource, int curve, bool bipolar, bool invert, uint16_t& word);
+
+// Equal but for amount and index: the modulators a voice would treat as one.
+bool sameModulatorKey(const SynthModulator& a, const SynthModulator& b);
 
 // Adds the amount to an equal modulator (same sources, transform, destination), saturating,
 // or appends it while the list holds fewer than DlsArticulation::kMaxModulators.
