@@ -100,8 +100,8 @@ TEST(DlsReader, PoolTableReadsOnlyCuesInsideTheChunk)
         {"count 5, room for 3", chunk("ptbl", put32(8) + put32(5) + put32(1) + put32(2) + put32(3)), {1, 2, 3}},
         {"larger header", dls::ptbl({7}, 12), {7}},
         {"shorter than 8 bytes", chunk("ptbl", put32(8)), {}},
-        // 0xFFFFFFF0 + 4 wraps to a small number in 32 bits.
-        {"huge header size", chunk("ptbl", put32(0xFFFFFFF0) + put32(2) + put32(1) + put32(2)), {}},
+        // 0xFFFFFFFC + 4 wraps to 0 in 32 bits.
+        {"huge header size", chunk("ptbl", put32(0xFFFFFFFC) + put32(2) + put32(1) + put32(2)), {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ReadDls(dls::file(c.chunk)).importer.poolTable, c.cues) << c.what;
@@ -126,9 +126,9 @@ TEST(DlsReader, WaveSampleFields)
 
     EXPECT_FALSE(parseWsmp(dls::wsmp(60, 0, 0, {{0, 100, 0}}).substr(8)).hasLoop); // 36 bytes, length 0
 
-    // A header size that would wrap 32-bit arithmetic into the chunk.
-    std::string huge = dls::wsmp(60, 0, 0, {{0, 1, 2}}).substr(8);
-    huge.replace(0, 4, put32(0xFFFFFFF0));
+    // A header size that would wrap 32-bit arithmetic back into the chunk's first bytes.
+    std::string huge = dls::wsmp(60, 0, 65536, {{0, 1, 2}}).substr(8);
+    huge.replace(0, 4, put32(0xFFFFFFFC));
     EXPECT_FALSE(parseWsmp(huge).hasLoop);
 
     // Short chunks: missing fields are 0, not their unfilled defaults.
@@ -163,7 +163,7 @@ TEST(DlsReader, ConnectionBlocks)
         {"header below 8 counts as 8", put32(4) + put32(1) + block, 1},
         {"count larger than the chunk", put32(8) + put32(1000) + block + block, 2},
         {"half a block", put32(8) + put32(2) + block + block.substr(6), 1},
-        {"huge header size", put32(0xFFFFFFF0) + put32(1) + block, 0},
+        {"huge header size", put32(0xFFFFFFFC) + put32(1) + block, 0},
         {"fewer than 8 bytes", put32(8), 0},
     };
     for (const Case& c : cases)
