@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "soundfont/sfz/SfzSampleFiles.h"
+
 void SfzGroup::addOpcode(const std::string& name, const std::string& value,
                          const SfzParseOptions* options)
 {
@@ -20,12 +22,12 @@ void SfzGroup::addOpcode(const std::string& name, const std::string& value,
 
 void SfzGroup::addRegion() { regions.emplace_back(); }
 
-void SfzGroup::prepare(const SfzRegion& globalLevel, const std::string& folder)
+void SfzGroup::prepare(const SfzRegion& globalLevel, SfzSampleFinder& finder)
 {
     using namespace SfzOpcodeId;
     inheritOpcodes(globalLevel);
     moveOpcodeToRegions(sample);
-    removeRegionsWithoutSample(folder);
+    removeRegionsWithoutSample(finder);
     for (const int id : {offset, end, loopStart, loopEnd, loopMode, trigger, pan, width, position,
                          offBy, group})
         moveOpcodeToRegions(id);
@@ -36,7 +38,7 @@ void SfzGroup::prepare(const SfzRegion& globalLevel, const std::string& folder)
     moveKeyScaledTimeToRegions(pitchegHoldcc133, pitchegHold);
     moveKeyScaledTimeToRegions(filegDecaycc133, filegDecay);
     moveKeyScaledTimeToRegions(filegHoldcc133, filegHold);
-    applySampleDetune(folder);
+    applySampleDetune(finder);
     applyAmpLfoDepth();
     removeUnsupportedFilters();
     applyFilterKeyTracking();
@@ -104,11 +106,11 @@ void SfzGroup::moveKeyScaledTimeToRegions(int scaledId, int timeId)
     removeOpcode(scaledId);
 }
 
-void SfzGroup::applySampleDetune(const std::string& folder)
+void SfzGroup::applySampleDetune(SfzSampleFinder& finder)
 {
     const int groupTune = lastInt(SfzOpcodeId::tune);
     for (SfzRegion& region : regions)
-        region.applySampleDetune(folder, groupTune);
+        region.applySampleDetune(finder, groupTune);
 }
 
 void SfzGroup::applyAmpLfoDepth()
@@ -129,9 +131,9 @@ void SfzGroup::applyAmpLfoDepth()
     }
 }
 
-void SfzGroup::removeRegionsWithoutSample(const std::string& folder)
+void SfzGroup::removeRegionsWithoutSample(SfzSampleFinder& finder)
 {
-    std::erase_if(regions, [&](const SfzRegion& region) { return !region.sampleFileExists(folder); });
+    std::erase_if(regions, [&](const SfzRegion& region) { return !region.sampleFileExists(finder); });
 }
 
 void SfzGroup::removeUnsupportedFilters()

@@ -6,6 +6,7 @@
 
 #include "soundfont/sfz/SfzOpcode.h"
 #include "soundfont/sfz/SfzRegion.h"
+#include "soundfont/sfz/SfzSampleFiles.h"
 
 // One <group>, or the implicit group a <region> before any <group> opens. Its own opcodes
 // are those read before its first region.
@@ -21,8 +22,8 @@ struct SfzGroup : SfzRegion
 
     // Readies the group for conversion, every step below in order: the global opcodes it
     // lacks, per-region values moved down, missing samples dropped, partial modulation
-    // sets completed, and the folds the conversion relies on. folder holds the SFZ file.
-    void prepare(const SfzRegion& globalLevel, const std::string& folder);
+    // sets completed, and the folds the conversion relies on.
+    void prepare(const SfzRegion& globalLevel, SfzSampleFinder& finder);
 
     // Copies each global opcode whose id the group lacks; of equal ids the first wins.
     void inheritOpcodes(const SfzRegion& globalLevel);
@@ -34,10 +35,10 @@ struct SfzGroup : SfzRegion
     void completeOpcodeSet(std::initializer_list<int> members);
     // Hands a key-scaled time, with the base time it goes with, down to the regions.
     void moveKeyScaledTimeToRegions(int scaledId, int timeId);
-    void applySampleDetune(const std::string& folder);
+    void applySampleDetune(SfzSampleFinder& finder);
     // Raises volumes by the amplitude LFO depth.
     void applyAmpLfoDepth();
-    void removeRegionsWithoutSample(const std::string& folder);
+    void removeRegionsWithoutSample(SfzSampleFinder& finder);
     void removeUnsupportedFilters();
     void applyFilterKeyTracking();
     // The loudest last volume of the group and its regions; a list without one counts 0.

@@ -58,15 +58,15 @@ public:
     bool import(const std::string& path, ISoundfontBuilder& builder, bool createSoundfont,
                 const SfzImportOptions& importOptions);
 
-    // Readies every group for conversion (folder holds the SFZ file), then lowers all
-    // volumes together so that the loudest is at most 0 dB. True when every group plays
-    // on MIDI channel 10 alone, or there is none.
-    bool prepareGroups(const std::string& folder);
+    // Readies every group for conversion, then lowers all volumes together so that the
+    // loudest is at most 0 dB. True when every group plays on MIDI channel 10 alone, or
+    // there is none.
+    bool prepareGroups(SfzSampleFinder& finder);
 
     // Writes the prepared groups into the builder: one preset named after the file, one
     // instrument per group with its zones. allDrums puts the preset in bank 128.
     void fillBuilder(ISoundfontBuilder& builder, const std::string& path, bool newSoundfont,
-                     bool allDrums);
+                     bool allDrums, SfzSampleFinder& finder);
     // The preset name from the file name; three leading digits of the file name give the
     // preset number and those of its folder's name the bank (both 0 above 127). bank and
     // preset are written only when their digits are there.
@@ -74,7 +74,7 @@ public:
     // The group's own opcodes become the instrument's global zone, each region one zone,
     // or two for a stereo sample file.
     static void addZones(SfzGroup& group, ISoundfontBuilder& builder, const ElementId& instrument,
-                         const std::string& sfzFolder, int defaultModulatorSet);
+                         SfzSampleFinder& finder, int defaultModulatorSet);
 
     // Writes one modulator under target (kind 2: the instrument's global zone, kind 4: an
     // instrument zone). On an instrument, one that repeats a default modulator of the set

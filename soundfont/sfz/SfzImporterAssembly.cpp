@@ -103,13 +103,16 @@ bool SfzImporter::import(const std::string& path, ISoundfontBuilder& builder, bo
 {
     if (!parse(path, importOptions))
         return false;
-    const bool allDrums = prepareGroups(parentFolder(path));
-    fillBuilder(builder, path, createSoundfont, allDrums);
+    // One finder for the whole import: the preparation and the assembly look up the same
+    // sample texts.
+    SfzSampleFinder finder(parentFolder(path));
+    const bool allDrums = prepareGroups(finder);
+    fillBuilder(builder, path, createSoundfont, allDrums, finder);
     return true;
 }
 
 void SfzImporter::fillBuilder(ISoundfontBuilder& builder, const std::string& path,
-                              bool newSoundfont, bool allDrums)
+                              bool newSoundfont, bool allDrums, SfzSampleFinder& finder)
 {
     int bank = 0;
     int presetNumber = 0;
@@ -134,7 +137,6 @@ void SfzImporter::fillBuilder(ISoundfontBuilder& builder, const std::string& pat
     builder.set(preset, BuilderAttribute::presetNumber,
                 AttributeValue::fromUnsigned32(static_cast<uint32_t>(presetNumber)));
 
-    const std::string folder = parentFolder(path);
     for (size_t position = 0; position < groups.size(); ++position)
     {
         SfzGroup& group = groups[position];
@@ -147,7 +149,7 @@ void SfzImporter::fillBuilder(ISoundfontBuilder& builder, const std::string& pat
         presetZone.zone = builder.add(presetZone);
         builder.set(presetZone, kInstrument, generatorValue(instrument.index));
 
-        addZones(group, builder, instrument, folder, options.defaultModulatorSet);
+        addZones(group, builder, instrument, finder, options.defaultModulatorSet);
         writeKeyAndVelocityUnion(builder, instrument, presetZone);
         for (const int generator : kSimplifiedGenerators)
             builder.simplify(instrument, generator);
@@ -180,13 +182,13 @@ std::string SfzImporter::nameFromPath(const std::string& path, int& bank, int& p
 }
 
 void SfzImporter::addZones(SfzGroup& group, ISoundfontBuilder& builder, const ElementId& instrument,
-                           const std::string& sfzFolder, int defaultModulatorSet)
+                           SfzSampleFinder& finder, int defaultModulatorSet)
 {
     sfzToGenerators(group, builder, instrument, defaultModulatorSet);
     for (SfzRegion& region : group.regions)
     {
         ElementId sampleId = instrument;
-        std::vector<int> samples = region.addSample(builder, sampleId, sfzFolder);
+        std::vector<int> samples = region.addSample(builder, sampleId, finder);
         // A zone names its sample by a 16-bit generator: later samples cannot be played.
         if (samples.empty() || samples.back() > UINT16_MAX)
             continue;

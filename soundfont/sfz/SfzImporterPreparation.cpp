@@ -2,13 +2,13 @@
 
 #include "soundfont/sfz/SfzImporter.h"
 
-bool SfzImporter::prepareGroups(const std::string& folder)
+bool SfzImporter::prepareGroups(SfzSampleFinder& finder)
 {
     double loudest = 0.0;
     bool allDrums = true;
     for (SfzGroup& group : groups)
     {
-        group.prepare(globalLevel, folder);
+        group.prepare(globalLevel, finder);
         loudest = std::max(loudest, group.maxVolume());
         allDrums = allDrums && group.isDrumGroup();
     }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-#include "soundfont/SoundFile.h"
 #include "soundfont/sfz/SfzSampleFiles.h"
 
 namespace
@@ -101,24 +100,25 @@ bool SfzRegion::triggersOnRelease() const
     return getOpcodeText(SfzOpcodeId::trigger).starts_with("release");
 }
 
-bool SfzRegion::sampleFileExists(const std::string& folder) const
+bool SfzRegion::sampleFileExists(SfzSampleFinder& finder) const
 {
     const SfzOpcode* sample = lastOpcode(SfzOpcodeId::sample);
-    return sample && resolveSampleFile(folder, sample->text).has_value();
+    return sample && finder.resolve(sample->text).has_value();
 }
 
-void SfzRegion::applySampleDetune(const std::string& folder, int groupTune)
+void SfzRegion::applySampleDetune(SfzSampleFinder& finder, int groupTune)
 {
     const std::string text = getOpcodeText(SfzOpcodeId::sample);
     if (text.empty())
         return;
     // Found the way the sample resolution finds it, so that the tune raised here and the
     // pitch correction of the sample made later come from the same file.
-    const auto path = resolveSampleFile(folder, text);
-    SampleFileInfo info;
-    if (!path || !readSampleFileInfo(*path, info) || info.detune == 0)
+    const auto& path = finder.resolve(text);
+    if (!path)
         return;
-    shiftTune(-info.detune, groupTune);
+    const auto& info = finder.info(*path);
+    if (info && info->detune != 0)
+        shiftTune(-info->detune, groupTune);
 }
 
 void SfzRegion::removeUnsupportedFilter()

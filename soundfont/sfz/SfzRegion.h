@@ -9,6 +9,7 @@
 #include "soundfont/sfz/SfzOpcode.h"
 
 class ISoundfontBuilder;
+class SfzSampleFinder;
 
 // The opcode list of one <region>, of a group's own level or of the <global> level.
 struct SfzRegion
@@ -39,11 +40,11 @@ struct SfzRegion
     // A trigger of "release" or longer text beginning with it.
     bool triggersOnRelease() const;
 
-    // Whether the last sample names an existing entry below folder, letter case ignored
-    // where the exact path does not exist.
-    bool sampleFileExists(const std::string& folder) const;
+    // Whether the last sample names an existing entry below the SFZ folder, letter case
+    // ignored where the exact path does not exist.
+    bool sampleFileExists(SfzSampleFinder& finder) const;
     // Raises the tune by the detune the sample file declares (groupTune when it has none).
-    void applySampleDetune(const std::string& folder, int groupTune);
+    void applySampleDetune(SfzSampleFinder& finder, int groupTune);
     // Drops the filter of a list whose fil_type is one the synthesiser cannot play.
     void removeUnsupportedFilter();
     // Regions lose their key tracking; a group's cutoff becomes the one at key 64.
@@ -52,7 +53,7 @@ struct SfzRegion
     // The builder samples standing for the region's sample file, in channel order, adding
     // them unless an earlier region did. sampleId is overwritten (kind 1, last index).
     std::vector<int> addSample(ISoundfontBuilder& builder, ElementId& sampleId,
-                               const std::string& sfzFolder) const;
+                               SfzSampleFinder& finder) const;
     // Makes end and loop opcodes offsets from the sample's own end and loop, and sets the
     // loop mode the file and the trigger imply.
     void applySampleLoop(uint32_t loopStart, uint32_t loopEnd, uint32_t length);

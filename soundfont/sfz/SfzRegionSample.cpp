@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "soundfont/ISoundfontBuilder.h"
-#include "soundfont/SoundFile.h"
 #include "soundfont/sfz/SfzRegion.h"
 #include "soundfont/sfz/SfzSampleFiles.h"
 
@@ -42,12 +41,12 @@ AttributeValue signedByte(int value)
 } // namespace
 
 std::vector<int> SfzRegion::addSample(ISoundfontBuilder& builder, ElementId& sampleId,
-                                      const std::string& sfzFolder) const
+                                      SfzSampleFinder& finder) const
 {
     const SfzOpcode* sample = lastOpcode(SfzOpcodeId::sample);
     if (!sample)
         return {};
-    const auto path = resolveSampleFile(sfzFolder, sample->text);
+    const auto& path = finder.resolve(sample->text);
     if (!path)
         return {};
 
@@ -64,9 +63,10 @@ std::vector<int> SfzRegion::addSample(ISoundfontBuilder& builder, ElementId& sam
     if (!indices.empty())
         return indices;
 
-    SampleFileInfo info;
-    if (!readSampleFileInfo(*path, info))
+    const auto& details = finder.info(*path);
+    if (!details)
         return {};
+    const SampleFileInfo& info = *details;
 
     const std::string base = baseNameOf(*path);
     const bool stereo = info.channels == 2;

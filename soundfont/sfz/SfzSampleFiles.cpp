@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "soundfont/SoundFile.h"
 #include "soundfont/TextFunctions.h"
 #include "soundfont/Utf8Path.h"
 
@@ -19,58 +20,80 @@ bool entryExists(const std::string& utf8Path)
     return type != std::filesystem::file_type::not_found
         && type != std::filesystem::file_type::none;
 }
-
-// Names of the folder's entries other than symbolic links, as UTF-8 in byte order; a
-// folder that cannot be listed has none. Names that are not UTF-8 cannot be named by a
-// sample text and are left out.
-std::vector<std::string> listedNames(const std::string& folder)
-{
-    std::vector<std::string> names;
-    const auto path = pathFromUtf8(folder);
-    if (!path)
-        return names;
-    std::error_code error;
-    std::filesystem::directory_iterator entry(*path, error);
-    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
-    {
-        std::error_code linkError;
-        if (entry->is_symlink(linkError) || linkError)
-            continue;
-        std::string name = entry->path().filename().string();
-        if (isValidUtf8(name))
-            names.push_back(std::move(name));
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 } // namespace
 
-std::optional<std::string> resolveSampleFile(const std::string& folder, const std::string& text)
+SfzSampleFinder::SfzSampleFinder(std::string folder) : sfzFolder(std::move(folder)) {}
+
+const std::optional<std::string>& SfzSampleFinder::resolve(const std::string& text)
 {
-    std::string candidate = folder + "/" + text;
-    if (entryExists(candidate))
-        return candidate;
-    auto found = findSampleFile(folder, splitText(text, "/", false));
-    if (found.empty())
-        return std::nullopt;
-    return std::move(found.front());
+    const auto known = resolved.find(text);
+    if (known != resolved.end())
+        return known->second;
+    std::optional<std::string> path;
+    if (std::string candidate = sfzFolder + "/" + text; entryExists(candidate))
+        path = std::move(candidate);
+    else if (auto found = find(sfzFolder, splitText(text, "/", false)); !found.empty())
+        path = std::move(found.front());
+    return resolved.emplace(text, std::move(path)).first->second;
+}
+
+std::vector<std::string> SfzSampleFinder::find(const std::string& base, std::vector<std::string> parts)
+{
+    if (parts.empty())
+        return {base};
+    const std::string part = toLowerAscii(parts.front());
+    parts.erase(parts.begin());
+    std::vector<std::string> found;
+    for (const std::string& name : listedNames(base))
+    {
+        if (toLowerAscii(name) != part)
+            continue;
+        for (std::string& path : find(base + "/" + name, parts))
+            found.push_back(std::move(path));
+    }
+    return found;
+}
+
+// Names of the folder's entries other than symbolic links, in byte order; a folder that
+// cannot be listed has none. Names that are not UTF-8 cannot be named by a sample text.
+const std::vector<std::string>& SfzSampleFinder::listedNames(const std::string& base)
+{
+    const auto known = listings.find(base);
+    if (known != listings.end())
+        return known->second;
+    std::vector<std::string> names;
+    if (const auto path = pathFromUtf8(base))
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator entry(*path, error);
+        for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error))
+        {
+            std::error_code linkError;
+            if (entry->is_symlink(linkError) || linkError)
+                continue;
+            std::string name = entry->path().filename().string();
+            if (isValidUtf8(name))
+                names.push_back(std::move(name));
+        }
+        std::sort(names.begin(), names.end());
+    }
+    return listings.emplace(base, std::move(names)).first->second;
+}
+
+const std::optional<SampleFileInfo>& SfzSampleFinder::info(const std::string& path)
+{
+    const auto known = infos.find(path);
+    if (known != infos.end())
+        return known->second;
+    std::optional<SampleFileInfo> details{SampleFileInfo{}};
+    if (!readSampleFileInfo(path, *details))
+        details.reset();
+    return infos.emplace(path, std::move(details)).first->second;
 }
 
 std::vector<std::string> findSampleFile(const std::string& folder, std::vector<std::string> parts)
 {
-    if (parts.empty())
-        return {folder};
-    const std::string part = toLowerAscii(parts.front());
-    parts.erase(parts.begin());
-    std::vector<std::string> found;
-    for (const std::string& name : listedNames(folder))
-    {
-        if (toLowerAscii(name) != part)
-            continue;
-        for (std::string& path : findSampleFile(folder + "/" + name, parts))
-            found.push_back(std::move(path));
-    }
-    return found;
+    return SfzSampleFinder(folder).find(folder, std::move(parts));
 }
 
 std::string makeSampleName(const std::string& name, int maximum, int number,

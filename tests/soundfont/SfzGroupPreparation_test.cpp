@@ -28,7 +28,8 @@ protected:
         const std::string path = testfiles::writeTextFile(folder + "/top.sfz", text).string();
         if (!importer.parse(path, {}))
             return "error";
-        drums = importer.prepareGroups(parentFolder(path));
+        SfzSampleFinder finder(parentFolder(path));
+        drums = importer.prepareGroups(finder);
         importer.globalLevel.opcodes.clear(); // described apart from the groups
         return sfzfixture::describe(importer);
     }

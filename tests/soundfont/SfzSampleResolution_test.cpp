@@ -35,7 +35,8 @@ protected:
     std::vector<int> addSample(const std::string& text)
     {
         ElementId id;
-        return regionWithSample(text).addSample(builder, id, folder);
+        SfzSampleFinder finder(folder);
+        return regionWithSample(text).addSample(builder, id, finder);
     }
 
     // "name|link|type|channel|length|path below the folder" of one builder sample.
@@ -132,7 +133,8 @@ TEST_F(SfzSampleResolutionTest, WhatFindsNoUsableFileGivesNoSample)
     for (const char* text : texts)
         EXPECT_TRUE(addSample(text).empty()) << text;
     ElementId id;
-    EXPECT_TRUE(SfzRegion{}.addSample(builder, id, folder).empty());
+    SfzSampleFinder finder(folder);
+    EXPECT_TRUE(SfzRegion{}.addSample(builder, id, finder).empty());
     EXPECT_TRUE(builder.listIndices(ElementId{ElementKind::sample}).empty());
 }
 
@@ -150,8 +152,9 @@ TEST_F(SfzSampleResolutionTest, LetterCaseIsIgnoredFolderByFolder)
     EXPECT_TRUE(findSampleFile(folder + "/none", {"x"}).empty());
 
     // The exact path wins; otherwise the first match, as the disk names it.
-    EXPECT_EQ(resolveSampleFile(folder, "drums/Kick/Kick 1.WAV"), folder + "/drums/Kick/Kick 1.WAV");
-    EXPECT_EQ(resolveSampleFile(folder, "drums/kick/kick 1.wav"), folder + "/Drums/Kick/KICK 1.wav");
+    SfzSampleFinder finder(folder);
+    EXPECT_EQ(finder.resolve("drums/Kick/Kick 1.WAV"), folder + "/drums/Kick/Kick 1.WAV");
+    EXPECT_EQ(finder.resolve("drums/kick/kick 1.wav"), folder + "/Drums/Kick/KICK 1.wav");
     const auto indices = addSample("DRUMS/KICK/kick 1.wav");
     ASSERT_EQ(indices.size(), 1u);
     EXPECT_EQ(describeSample(indices[0]), "KICK 1|0|1|0|100|Drums/Kick/KICK 1.wav");
@@ -159,7 +162,7 @@ TEST_F(SfzSampleResolutionTest, LetterCaseIsIgnoredFolderByFolder)
     // A symbolic link is not followed by the walk.
     std::filesystem::create_directory_symlink(folder + "/Drums", folder + "/Linked");
     EXPECT_TRUE(findSampleFile(folder, {"linked", "kick", "kick 1.wav"}).empty());
-    EXPECT_TRUE(resolveSampleFile(folder, "Linked/Kick/KICK 1.wav").has_value());
+    EXPECT_TRUE(SfzSampleFinder(folder).resolve("Linked/Kick/KICK 1.wav").has_value());
 }
 
 TEST_F(SfzSampleResolutionTest, SampleNamesFitTwentyUnits)
