@@ -35,6 +35,7 @@ struct RegionSpec
     int16_t fineTune;
     bool loop;
     uint32_t loopStart, loopLength;
+    uint16_t velocityLow = 0, velocityHigh = 127;
 };
 
 struct InstrumentSpec
@@ -79,6 +80,8 @@ void writeWithLibgig(const std::string& path, const std::string& name, const std
             DLS::Region* region = instrument->AddRegion();
             region->SetSample(samples[regionSpec.wave]);
             region->SetKeyRange(regionSpec.keyLow, regionSpec.keyHigh);
+            region->VelocityRange.low = regionSpec.velocityLow;
+            region->VelocityRange.high = regionSpec.velocityHigh;
             region->UnityNote = regionSpec.unityNote;
             region->FineTune = regionSpec.fineTune;
             if (regionSpec.loop)
@@ -188,5 +191,38 @@ TEST(GigWrittenDls, InstrumentsRegionsSamplesAndLoopsSurvive)
     ASSERT_EQ(kit.zoneCount(), 1);
     EXPECT_EQ(generatorOf(*kit.zone(0), 43, 0x7F00), 36 | (36 << 8));
     EXPECT_EQ(generatorOf(*kit.zone(0), 58, -1), 36); // its unity note differs from the sample's
+}
+TEST(GigWrittenDls, RegionsSharingAWaveKeepTheirOwnValues)
+{
+    // Three velocity layers on one wave: two play it at note 62 with one loop, the loudest at
+    // 67 with a loop of its own. The sample takes the common values, the odd zone differs.
+    const auto folder = testpaths::freshTempFolder("GigWrittenDlsShared");
+    const std::string path = (folder / "layers.dls").string();
+    const std::vector<WaveSpec> waves = {{"Layer", 1, 32000, ramp(5000, 3)}};
+    RegionSpec soft{0, 127, 0, 62, 0, true, 1000, 3000, 0, 40};
+    RegionSpec medium{0, 127, 0, 62, 0, true, 1000, 3000, 41, 90};
+    RegionSpec loud{0, 127, 0, 67, 0, true, 1200, 3000, 91, 127};
+    writeWithLibgig(path, "Layers", waves, {{"Layered", 0, 0, 10, false, {soft, medium, loud}}});
+
+    std::string error;
+    const auto model = SynthSoundfontFile::loadFromFile(path, error, 1);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->sampleCount(), 1);
+    const ISynthSample& sample = *model->sample(0);
+    EXPECT_EQ(sample.rootKey(), 62u);
+    EXPECT_EQ(sample.loopStart(), 1000u);
+    EXPECT_EQ(sample.loopEnd(), 4000u);
+    EXPECT_EQ(dataOf(sample), waves[0].interleaved);
+
+    const ISynthInstPrst& layered = *model->instrument(0);
+    ASSERT_EQ(layered.zoneCount(), 3);
+    const int velocityRanges[] = {0 | (40 << 8), 41 | (90 << 8), 91 | (127 << 8)};
+    for (int z = 0; z < 3; ++z)
+        EXPECT_EQ(generatorOf(*layered.zone(z), 44, 0x7F00), velocityRanges[z]) << z;
+    EXPECT_EQ(generatorOf(*layered.zone(0), 58, -1), -1);
+    EXPECT_EQ(generatorOf(*layered.zone(2), 58, -1), 67);
+    EXPECT_EQ(generatorOf(*layered.zone(2), 2, 0), 200); // loop start 200 frames later
+    EXPECT_EQ(generatorOf(*layered.zone(2), 3, 0), 200);
+    EXPECT_EQ(model->preset(0)->presetNumber(), 10);
 }
 } // namespace
