@@ -501,3 +501,36 @@ TEST(DlsArticulation, RegionArticulationReplacesInstrumentArticulation)
     EXPECT_EQ(DlsArticulation(chooseDlsConnections(false, region, instrument)).generators,
               (Generators{{gen::pan, -300}, {gen::attackVolEnv, -2000}}));
 }
+
+// Level-1 blocks reach the conversion with only an output transform, plus the source-bipolar
+// bit for the pitch wheel and CC10 (see DlsConnection); they must mean what the equivalent
+// level-2 block means.
+TEST(DlsArticulation, LevelOneBlocksMatchTheirLevelTwoForm)
+{
+    using namespace dlsdst;
+    struct FormCase
+    {
+        std::string name;
+        DlsConnection levelOne;
+        DlsConnection levelTwo;
+        Modulators modulators;
+    };
+    const std::vector<FormCase> cases = {
+        {"concave velocity to attenuation", block(dlssrc::keyOnVelocity, 0, attenuation, -480, concave),
+         block(dlssrc::keyOnVelocity, 0, attenuation, -480, sourceCurve(concave)),
+         {modulator(word(concave | 0x80, kVelocity), gen::initialAttenuation, 480)}},
+        {"pitch wheel by bend range", block(dlssrc::pitchWheel, dlssrc::rpn0, pitch, 12700, 0x4000),
+         block(dlssrc::pitchWheel, dlssrc::rpn0, pitch, 12700, sourceCurve(0, true)),
+         {modulator(word(0x40, kPitchWheel), gen::fineTune, 12601, word(0, kBendRange))}},
+        {"CC10 pan", block(cc(10), 0, pan, 400, 0x4000), block(cc(10), 0, pan, 400, sourceCurve(0, true)),
+         {modulator(word(0x40, ccByte(10)), gen::pan, 400)}},
+    };
+    for (const FormCase& c : cases)
+    {
+        EXPECT_EQ(DlsArticulation({c.levelOne}).modulators, c.modulators) << c.name;
+        EXPECT_EQ(DlsArticulation({c.levelTwo}).modulators, c.modulators) << c.name;
+    }
+    // Only the wheel is bipolar by nature: a level-2 CC10 block without the bit stays unipolar.
+    EXPECT_EQ(DlsArticulation({block(cc(10), 0, pan, 400)}).modulators,
+              (Modulators{modulator(word(0, ccByte(10)), gen::pan, 400)}));
+}
