@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,4 +18,31 @@ struct SfzGroup : SfzRegion
     void addOpcode(const std::string& name, const std::string& value,
                    const SfzParseOptions* options);
     void addRegion();
+
+    // Readies the group for conversion, every step below in order: the global opcodes it
+    // lacks, per-region values moved down, missing samples dropped, partial modulation
+    // sets completed, and the folds the conversion relies on. folder holds the SFZ file.
+    void prepare(const SfzRegion& globalLevel, const std::string& folder);
+
+    // Copies each global opcode whose id the group lacks; of equal ids the first wins.
+    void inheritOpcodes(const SfzRegion& globalLevel);
+    // Gives the group's last opcode of the id to the regions without one, then drops the
+    // id from the group.
+    void moveOpcodeToRegions(int id);
+    void completeModulationSets();
+    // A region setting some members of a set gets the group's values of the others.
+    void completeOpcodeSet(std::initializer_list<int> members);
+    // Hands a key-scaled time, with the base time it goes with, down to the regions.
+    void moveKeyScaledTimeToRegions(int scaledId, int timeId);
+    void applySampleDetune(const std::string& folder);
+    // Raises volumes by the amplitude LFO depth.
+    void applyAmpLfoDepth();
+    void removeRegionsWithoutSample(const std::string& folder);
+    void removeUnsupportedFilters();
+    void applyFilterKeyTracking();
+    // The loudest last volume of the group and its regions; a list without one counts 0.
+    double maxVolume() const;
+    // Whether the group plays on MIDI channel 10 alone.
+    bool isDrumGroup() const;
+    void shiftVolume(double dB);
 };
