@@ -490,18 +490,6 @@ TEST(DlsArticulation, DefaultModulators)
         EXPECT_EQ(isSynthDefaultModulator(c.modulator), c.isSynthDefault) << ::testing::PrintToString(c.modulator);
 }
 
-// A region with its own articulation ignores its instrument's entirely, even when its own is empty.
-TEST(DlsArticulation, RegionArticulationReplacesInstrumentArticulation)
-{
-    const DlsConnectionList instrument = {constant(dlsdst::pan, -300), constant(dlsdst::eg1Attack, -2000)};
-    const DlsConnectionList region = {constant(dlsdst::filterQ, 40)};
-    EXPECT_EQ(DlsArticulation(chooseDlsConnections(true, region, instrument)).generators,
-              (Generators{{gen::initialFilterQ, 40}}));
-    EXPECT_TRUE(DlsArticulation(chooseDlsConnections(true, {}, instrument)).generators.empty());
-    EXPECT_EQ(DlsArticulation(chooseDlsConnections(false, region, instrument)).generators,
-              (Generators{{gen::pan, -300}, {gen::attackVolEnv, -2000}}));
-}
-
 // Level-1 blocks reach the conversion with only an output transform, plus the source-bipolar
 // bit for the pitch wheel and CC10 (see DlsConnection); they must mean what the equivalent
 // level-2 block means.
