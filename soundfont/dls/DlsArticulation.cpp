@@ -261,10 +261,9 @@ void DlsArticulation::convertLfoOrEnvelope(const DlsConnection& block)
         setGenerator(generator, v);
         return;
     }
+    const dlstransform::InputForm form = dlstransform::controlForm(block.transform);
     uint16_t word = 0;
-    if (dlsSourceToModulatorSource(block.control, dlstransform::controlCurve(block.transform),
-                                   dlstransform::controlBipolar(block.transform),
-                                   dlstransform::controlInvert(block.transform), word))
+    if (dlsSourceToModulatorSource(block.control, form.curve, form.bipolar, form.invert, word))
         mergeModulator(modulators, SynthModulator{word, uint16_t(generator), 0, 0, saturate16(v), 0});
 }
 
@@ -274,9 +273,9 @@ void DlsArticulation::convertModulated(const DlsConnection& block)
     const bool sourceIsControl = block.source == dlssrc::none;
     const uint16_t source = sourceIsControl ? block.control : block.source;
     const uint16_t control = sourceIsControl ? uint16_t(dlssrc::none) : block.control;
-    const int curve = sourceIsControl ? dlstransform::controlCurve(transform) : dlstransform::sourceCurve(transform);
-    const bool bipolar = sourceIsControl ? dlstransform::controlBipolar(transform) : dlstransform::sourceBipolar(transform);
-    const bool invert = sourceIsControl ? dlstransform::controlInvert(transform) : dlstransform::sourceInvert(transform);
+    const dlstransform::InputForm sourceForm =
+        sourceIsControl ? dlstransform::controlForm(transform) : dlstransform::sourceForm(transform);
+    const dlstransform::InputForm controlForm = dlstransform::controlForm(transform);
     const uint16_t destination = block.destination;
     const double v = scaleValue(block.scale);
 
@@ -308,11 +307,10 @@ void DlsArticulation::convertModulated(const DlsConnection& block)
         return;
     uint16_t sourceWord = 0;
     uint16_t amountWord = 0;
-    if (!dlsSourceToModulatorSource(source, curve != 0 ? curve : dlstransform::output(transform), bipolar, invert,
-                                    sourceWord)
-        || !dlsSourceToModulatorSource(control, dlstransform::controlCurve(transform),
-                                       dlstransform::controlBipolar(transform),
-                                       dlstransform::controlInvert(transform), amountWord))
+    const int sourceCurve = sourceForm.curve != 0 ? sourceForm.curve : dlstransform::output(transform);
+    if (!dlsSourceToModulatorSource(source, sourceCurve, sourceForm.bipolar, sourceForm.invert, sourceWord)
+        || !dlsSourceToModulatorSource(control, controlForm.curve, controlForm.bipolar, controlForm.invert,
+                                       amountWord))
         return;
 
     if (source == dlssrc::pitchWheel && control == dlssrc::rpn0 && generator == gen::fineTune)

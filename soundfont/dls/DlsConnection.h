@@ -89,6 +89,16 @@ constexpr int sourceCurve(uint16_t t) { return (t >> 10) & 0x0F; }
 constexpr bool sourceBipolar(uint16_t t) { return (t >> 14) & 1; }
 constexpr bool sourceInvert(uint16_t t) { return (t >> 15) & 1; }
 constexpr uint16_t sourceBipolarBit = 0x4000;
+
+// How one input (the source or the control) is shaped.
+struct InputForm
+{
+    int curve = 0;
+    bool bipolar = false;
+    bool invert = false;
+};
+constexpr InputForm sourceForm(uint16_t t) { return {sourceCurve(t), sourceBipolar(t), sourceInvert(t)}; }
+constexpr InputForm controlForm(uint16_t t) { return {controlCurve(t), controlBipolar(t), controlInvert(t)}; }
 } // namespace dlstransform
 
 // The scale values that stand for "no time" and for "filter off".

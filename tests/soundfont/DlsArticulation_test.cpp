@@ -174,8 +174,8 @@ TEST(DlsArticulation, LfoAndEnvelopeSourcesUseRoutingGenerators)
 
         {"mod wheel scales the LFO depth", {block(dlssrc::lfo, cc(1), pitch, 50)}, modLfoDefaults,
          {modulator(word(0, ccByte(1)), gen::modLfoToPitch, 50)}},
-        {"control curve and flags carry over", {block(dlssrc::lfo, cc(2), attenuation, -12, controlCurve(convex, true, true))},
-         modLfoDefaults, {modulator(word(convex | 0xC0, ccByte(2)), gen::modLfoToVolume, -12)}},
+        {"control curve and flags carry over",
+         {block(dlssrc::lfo, cc(2), attenuation, -12, controlCurve(convex, true, true))}, modLfoDefaults, {modulator(word(convex | 0xC0, ccByte(2)), gen::modLfoToVolume, -12)}},
         // Same key as a DLS default: kept even at the synthesiser default's amount.
         {"channel pressure scales vibrato", {block(dlssrc::vibratoLfo, dlssrc::channelPressure, pitch, 50)},
          {{gen::freqVibLFO, -851}, {gen::delayVibLFO, -7973}},
@@ -315,8 +315,8 @@ TEST(DlsArticulation, DuplicateBlocksMergeInPlace)
     EXPECT_EQ(curves.modulators, (Modulators{modulator(word(convex | 0x80, kVelocity), gen::initialAttenuation, 300)}));
 
     // Different controls are different blocks.
-    EXPECT_EQ(DlsArticulation({block(dlssrc::lfo, 0, pitch, 10), block(dlssrc::lfo, cc(1), pitch, 20)}).connections.size(),
-              2u);
+    const DlsArticulation controls({block(dlssrc::lfo, 0, pitch, 10), block(dlssrc::lfo, cc(1), pitch, 20)});
+    EXPECT_EQ(controls.connections.size(), 2u);
 }
 
 TEST(DlsArticulation, EqualModulatorsAddUpAndSaturate)
