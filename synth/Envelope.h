@@ -2,9 +2,8 @@
 
 class VoiceParam;
 
-// One envelope of a voice (volume or modulation), computed once per 64-frame block. The
-// stage lengths follow the voice's generators and are recomputed whenever the voice's
-// modulators or its key change.
+// A volume or modulation envelope at control rate: one value per 64-frame block.
+// Stages: delay, attack, hold, decay, sustain, release-trigger ramp, release, done.
 class Envelope
 {
 public:
@@ -15,41 +14,43 @@ public:
         hold = 2,
         decay = 3,
         sustain = 4,
-        releaseTrigger = 5, // rise to the captured level, for samples that sound on release
+        releaseRamp = 5,
         release = 6,
         done = 7,
     };
 
     void init(float blocksPerSecond, bool isModulation);
-
-    // Writes level x gain for each of the blocks; true once the envelope is done. key is the
-    // voice's current key (generator 46), which scales hold and decay.
+    // Writes level x gain for each block; true once the envelope is done. The stage
+    // lengths follow the voice's generators, re-read whenever its change counter or the
+    // key moves.
     bool render(float* out, int blocks, bool released, int key, float gain, VoiceParam& param);
+    // The voice is being stopped at once: a 40 ms release from the current level.
+    void quickRelease();
+    // A sample that sounds only after release: rise over 40 ms to the level reached.
+    void triggerOnRelease();
 
-    void quickRelease();     // the voice is being stopped at once: a 40 ms release
-    void triggerOnRelease(); // from any stage up to sustain into the release-trigger ramp
-
-    int stage() const { return currentStage; }
-    float level() const { return currentLevel; }
+    int currentStage() const { return stage; }
+    float currentLevel() const { return level; }
 
 private:
-    void setup(int key, VoiceParam& param);
+    void setup(VoiceParam& param, int key);
     unsigned stageLength() const;
-    void advanceLevel();
+    void advance(int blocksInStage, float* out, float gain);
 
-    unsigned counter = 0; // blocks spent in the current stage
-    float currentLevel = 0.0f;
-    int currentStage = delay;
+    unsigned counter = 0;
+    float level = 0.0f;
+    int stage = delay;
     float blocksPerSecond = 0.0f;
     bool isModulation = false;
     bool quickReleasing = false;
     float triggerLevel = 0.0f;
-    int snapshotCounter = 0, snapshotKey = 0;
-    bool setUp = false;
-    unsigned delayBlocks = 0, attackBlocks = 0, holdBlocks = 0, decayBlocks = 0, releaseBlocks = 0;
-    unsigned quickReleaseBlocks = 0;
+    int snapshotCounter = 0;
+    int snapshotKey = -1000;
+    unsigned delayBlocks = 0, attackBlocks = 0, holdBlocks = 0, decayBlocks = 0;
+    unsigned releaseBlocks = 0, quickReleaseBlocks = 0;
     float sustainLevel = 0.0f;
-    float attackFactor = 0.0f;                           // modulation envelope
-    float decayFactor = 0.0f;                            // volume envelope
-    float releaseFactor = 0.0f, quickReleaseFactor = 0.0f; // volume envelope
+    float attackFactor = 0.0f;
+    float decayFactor = 0.0f;
+    float releaseFactor = 0.0f;
+    float quickReleaseFactor = 0.0f;
 };

@@ -1,9 +1,6 @@
 #include "synth/Lfo.h"
 
 #include <algorithm>
-#include <cmath>
-
-#include "synth/ControlBlocks.h"
 
 void Lfo::init(float newBlocksPerSecond)
 {
@@ -16,68 +13,72 @@ void Lfo::init(float newBlocksPerSecond)
     value = 0.0f;
 }
 
-// Folds the value back into -1..1 at either end and turns the direction round.
-bool Lfo::reflect()
+// Folds the value back into [-1, 1]; true when the direction reversed. Repeated, so that a
+// step longer than the whole range (a fast LFO at a low output rate) still ends inside.
+bool Lfo::fold()
 {
-    if (value > 1.0f)
-        value = 2.0f - value;
-    else if (value < -1.0f)
-        value = -2.0f - value;
-    else
-        return false;
-    step = -step;
-    return true;
+    bool reversed = false;
+    for (int i = 0; i < 64 && (value > 1.0f || value < -1.0f); ++i)
+    {
+        value = value > 1.0f ? 2.0f - value : -2.0f - value;
+        reversed = !reversed;
+    }
+    return reversed;
 }
 
-void Lfo::render(float* out, int blocks, float hz, float delaySeconds)
+void Lfo::render(float* out, int blocks, float newFrequency, float delaySeconds)
 {
-    int filled = 0;
+    int i = 0;
     if (!delayDone)
     {
-        const unsigned delayBlocks = toControlBlocks(double(delaySeconds) * blocksPerSecond);
-        if (delayCounter < delayBlocks)
+        double end = double(delaySeconds) * blocksPerSecond;
+        unsigned endBlock = end > 0.0 ? (end >= 4294967295.0 ? 4294967295u : unsigned(end)) : 0u;
+        if (delayCounter < endBlock)
         {
-            const unsigned zeros = std::min(delayBlocks - delayCounter, unsigned(std::max(blocks, 0)));
+            unsigned zeros = std::min(endBlock - delayCounter, unsigned(blocks));
             std::fill(out, out + zeros, 0.0f);
             delayCounter += zeros;
-            filled = int(zeros);
+            i = int(zeros);
         }
-        delayDone = delayCounter >= delayBlocks;
+        delayDone = delayCounter >= endBlock;
     }
-    const int count = blocks - filled;
-    if (count <= 0)
+    const int remaining = blocks - i;
+    if (remaining <= 0)
         return;
-
-    // Half the block rate is the fastest triangle the blocks can draw; a step of at most 2
-    // per block also keeps every reflected value within -1..1.
-    hz = hz > 0.0f ? std::min(hz, blocksPerSecond * 0.5f) : 0.0f;
+    // Half the block rate is the fastest triangle the blocks can draw; beyond it (or for a
+    // NaN or infinite rate) the step would outgrow what folding can bring back into range.
+    newFrequency = newFrequency > 0.0f ? std::min(newFrequency, blocksPerSecond * 0.5f) : 0.0f;
     if (frequency < 0.0f)
     {
-        frequency = hz;
-        step = stepScale * hz;
+        frequency = newFrequency;
+        step = stepScale * newFrequency;
         value = 0.0f;
     }
-
-    if (hz == frequency)
+    if (newFrequency != frequency)
     {
-        for (int j = 0; j < count; ++j)
+        // Glide from the old step to the new one, keeping the direction.
+        float target = stepScale * newFrequency;
+        if ((target < 0.0f) != (step < 0.0f))
+            target = -target;
+        for (int j = 0; j < remaining; ++j)
         {
-            value += step;
-            reflect();
-            out[filled + j] = value;
+            value += (float(remaining - j) * step + float(j) * target) / float(remaining);
+            if (fold())
+            {
+                step = -step;
+                target = -target;
+            }
+            out[i + j] = value;
         }
+        step = target;
+        frequency = newFrequency;
         return;
     }
-
-    // Glide from the old step to the new one over this call.
-    float newStep = std::copysign(stepScale * hz, step);
-    for (int j = 0; j < count; ++j)
+    for (int j = 0; j < remaining; ++j)
     {
-        value += (float(count - j) * step + float(j) * newStep) / float(count);
-        if (reflect())
-            newStep = -newStep;
-        out[filled + j] = value;
+        value += step;
+        if (fold())
+            step = -step;
+        out[i + j] = value;
     }
-    step = newStep;
-    frequency = hz;
 }

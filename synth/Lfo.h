@@ -1,22 +1,22 @@
 #pragma once
 
-// A low-frequency triangle oscillator between -1 and 1, one value per 64-frame block. It
-// starts at 0 and rises first, after an optional delay; a change of frequency glides over
-// one render call so that the value never jumps.
+// A triangle low-frequency oscillator at control rate (one value per 64-frame block),
+// between -1 and 1, starting at 0 and rising, after an optional delay of zeros.
 class Lfo
 {
 public:
     void init(float blocksPerSecond);
+    // frequency in Hz, delay in seconds; a frequency change glides over this call's blocks.
     void render(float* out, int blocks, float frequency, float delaySeconds);
 
 private:
-    bool reflect();
+    bool fold();
 
     float blocksPerSecond = 0.0f;
-    float stepScale = 0.0f;  // change per block for 1 Hz
-    float frequency = -1.0f; // -1 until the first render
+    float stepScale = 0.0f;
+    float frequency = -1.0f;
     unsigned delayCounter = 0;
     bool delayDone = false;
-    float step = 0.0f; // its sign is the direction
+    float step = 0.0f;
     float value = 0.0f;
 };
