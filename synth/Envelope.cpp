@@ -65,8 +65,10 @@ void Envelope::setup(VoiceParam& param, int key)
     releaseBlocks = toBlocks(param.currentReal(base + 5) * bps);
     float keyToHold = float(param.currentInteger(base + 6));
     float keyToDecay = float(param.currentInteger(base + 7));
-    holdBlocks = toBlocks(double(fastPow2(keyToHold * float(60 - key) * kCentsToOctaves)) * h);
-    decayBlocks = toBlocks(double(fastPow2(keyToDecay * float(60 - key) * kCentsToOctaves)) * d);
+    // In float: a key far outside MIDI must not overflow the subtraction.
+    const float keysFrom60 = 60.0f - float(key);
+    holdBlocks = toBlocks(double(fastPow2(keyToHold * keysFrom60 * kCentsToOctaves)) * h);
+    decayBlocks = toBlocks(double(fastPow2(keyToDecay * keysFrom60 * kCentsToOctaves)) * d);
 
     float sustainValue = param.currentReal(base + 4);
     if (isModulation)
@@ -164,6 +166,10 @@ bool Envelope::render(float* out, int blocks, bool released, int key, float gain
         {
             advance(int(remaining), out + written, gain);
             written += int(remaining);
+            // An attack of under one block still reaches the peak, so that the decay starts
+            // from full level rather than from the silence of the delay.
+            if (stage == attack)
+                level = 1.0f;
             stage += 1;
             counter = 0;
         }

@@ -45,6 +45,9 @@ void Lfo::render(float* out, int blocks, float newFrequency, float delaySeconds)
     const int remaining = blocks - i;
     if (remaining <= 0)
         return;
+    // Half the block rate is the fastest triangle the blocks can draw; beyond it (or for a
+    // NaN or infinite rate) the step would outgrow what folding can bring back into range.
+    newFrequency = newFrequency > 0.0f ? std::min(newFrequency, blocksPerSecond * 0.5f) : 0.0f;
     if (frequency < 0.0f)
     {
         frequency = newFrequency;
