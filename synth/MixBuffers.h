@@ -6,8 +6,8 @@ struct VoiceMixGains;
 // The float buffers into which every rendered voice block is spread before the effects and
 // the outputs: a dry pair, three effect-send pairs (reverb only, chorus only, chorus then
 // reverb) and, once requested, a dry pair per MIDI channel. Voices render whole 64-frame
-// blocks; what a short piece does not consume stays in the voice and is mixed first in the
-// next piece, so each voice keeps a fixed 64-frame grid.
+// blocks; what a short render call does not consume stays in the voice and is mixed first in the
+// next one, so each voice keeps a fixed 64-frame grid.
 //
 // setSize runs while processing is stopped; everything else on the audio thread, without
 // allocating.
@@ -27,7 +27,7 @@ public:
     };
     static constexpr int bufferCount = 8;
     static constexpr int channelCount = 16;
-    // Larger host blocks are rendered in pieces of this size.
+    // Larger host blocks are rendered in chunks of this size.
     static constexpr int maxCapacity = 16384;
 
     MixBuffers() = default;

@@ -63,7 +63,7 @@ TEST(MixBuffers, SizeGrowsInWholeBlocksAndChannelPairsComeOnce)
     EXPECT_TRUE(mix.isChannelUsed(3));
     EXPECT_FALSE(mix.isChannelUsed(-1) || mix.isChannelUsed(16));
 
-    // A host asking for enormous blocks gets them in pieces instead of a huge allocation.
+    // A host asking for enormous blocks gets them in chunks instead of a huge allocation.
     mix.setSize(1 << 30, false);
     EXPECT_EQ(mix.capacity(), MixBuffers::maxCapacity);
     mix.setSize(-5, false);
@@ -111,9 +111,9 @@ TEST(MixBuffers, AddVoiceRoutesEachSendAndSide)
     }
 }
 
-TEST(MixBuffers, VoicesKeepTheirBlockGridWhateverThePieceLengths)
+TEST(MixBuffers, VoicesKeepTheirBlockGridWhateverTheChunkLengths)
 {
-    // Mixed in pieces of any length, a voice sounds exactly as rendered in one go.
+    // Mixed in chunks of any length, a voice sounds exactly as rendered in one go.
     VoiceRig reference;
     loopingSine(reference);
     reference.start();
@@ -122,9 +122,9 @@ TEST(MixBuffers, VoicesKeepTheirBlockGridWhateverThePieceLengths)
 
     const std::vector<std::vector<int>> splits = {
         {100, 28, 512}, {1, 63, 64, 512}, {64, 64, 512}, {30, 30, 30, 38, 500, 12}, {640}, {17, 623}};
-    for (const auto& pieces : splits)
+    for (const auto& chunks : splits)
     {
-        SCOPED_TRACE(testing::Message() << pieces.size() << " pieces, first " << pieces[0]);
+        SCOPED_TRACE(testing::Message() << chunks.size() << " chunks, first " << chunks[0]);
         VoiceRig rig;
         loopingSine(rig);
         rig.start();
@@ -132,7 +132,7 @@ TEST(MixBuffers, VoicesKeepTheirBlockGridWhateverThePieceLengths)
         mix.setSize(640, false);
         std::vector<float> mixed;
         int blocks = 0, done = 0;
-        for (int n : pieces)
+        for (int n : chunks)
         {
             mix.clear(n);
             const int rendered = mix.renderVoice(*rig.voice, n);
