@@ -6,37 +6,43 @@
 
 namespace
 {
-const EmbeddedData::Entry* findLookupResource(const char* resourceName)
+std::span<const EmbeddedResource> translationResources()
 {
-    if (resourceName == nullptr)
-        return nullptr;
-    // The name is compared in full: a hash alone could hand an unknown name the
-    // block of another file.
-    for (int i = 0; i < EmbeddedData::lookupResourcesCount; ++i)
-        if (std::strcmp(EmbeddedData::lookupResources[i].resourceName, resourceName) == 0)
-            return &EmbeddedData::lookupResources[i];
-    return nullptr;
+    return {EmbeddedData::lookupResources, static_cast<size_t>(EmbeddedData::lookupResourcesCount)};
 }
 } // namespace
 
+const EmbeddedResource* findEmbeddedResource(std::span<const EmbeddedResource> table,
+                                             const char* resourceName)
+{
+    if (resourceName == nullptr)
+        return nullptr;
+    // The name is compared in full: a hash of it alone could hand an unknown name the
+    // block of another file.
+    for (const EmbeddedResource& entry : table)
+        if (std::strcmp(entry.resourceName, resourceName) == 0)
+            return &entry;
+    return nullptr;
+}
+
 const char* getEmbeddedResource(const char* resourceName, int& size)
 {
-    const EmbeddedData::Entry* entry = findLookupResource(resourceName);
+    const EmbeddedResource* entry = findEmbeddedResource(translationResources(), resourceName);
     size = entry ? entry->size : 0;
     return entry ? entry->data : nullptr;
 }
 
 const char* getEmbeddedResourceFileName(const char* resourceName)
 {
-    const EmbeddedData::Entry* entry = findLookupResource(resourceName);
+    const EmbeddedResource* entry = findEmbeddedResource(translationResources(), resourceName);
     return entry ? entry->fileName : nullptr;
 }
 
 std::vector<const char*> getEmbeddedResourceNames()
 {
     std::vector<const char*> names;
-    for (int i = 0; i < EmbeddedData::lookupResourcesCount; ++i)
-        names.push_back(EmbeddedData::lookupResources[i].resourceName);
+    for (const EmbeddedResource& entry : translationResources())
+        names.push_back(entry.resourceName);
     return names;
 }
 

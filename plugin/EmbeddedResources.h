@@ -1,12 +1,22 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 // The files of resources/, compiled into the plug-in. Every block is followed by one
 // zero byte that its size does not count, so text blocks are also C strings.
 
-// The translation files are reached by resource name: the file name with its dot
-// replaced by an underscore ("fr.xml" is "fr_xml").
+// One embedded file. Its resource name is the file name with the dot replaced by an
+// underscore ("fr.xml" is "fr_xml").
+struct EmbeddedResource
+{
+    const char* resourceName;
+    const char* fileName;
+    const char* data;
+    int size;
+};
+
+// The translation files are reached by resource name.
 
 // The block of one translation file, with its size; null and a size of 0 for a null,
 // empty or unknown name.
@@ -19,7 +29,11 @@ const char* getEmbeddedResourceFileName(const char* resourceName);
 // The resource names of the translation files, in the order of their file names.
 std::vector<const char*> getEmbeddedResourceNames();
 
-// A block reached directly, not through the lookup above.
+// The entry of `table` with exactly this resource name; null when there is none.
+const EmbeddedResource* findEmbeddedResource(std::span<const EmbeddedResource> table,
+                                             const char* resourceName);
+
+// A block reached directly, not through the lookup by name.
 struct EmbeddedBlock
 {
     const char* data = nullptr;
