@@ -1019,7 +1019,7 @@ zh 通道和效果使用独立输出（独立运行程序中不可用）
 ("No recent soundfont", None, """
 ca Cap soundfont recent
 cs Žádný nedávný soundfont
-da Ingen seneste soundfonts
+da Ingen nylige soundfonts
 de Keine zuletzt geöffneten Soundfonts
 es Ningún soundfont reciente
 fr Aucune soundfont récente
@@ -2092,7 +2092,7 @@ fr Dossier personnel
 it Cartella personale
 ja ホームフォルダー
 ko 홈 폴더
-nl Thuismap
+nl Persoonlijke map
 pl Folder domowy
 pt Pasta pessoal
 ru Домашняя папка

@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <atomic>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -199,6 +201,29 @@ TEST_F(TranslationStateTest, SetLanguageSavesReloadsAndRaisesTheVersion)
     // A new state (another process) starts from the stored choice.
     state.setLanguage("ja");
     EXPECT_EQ(TranslationState(false).getLanguageCode(), "ja");
+}
+
+TEST_F(TranslationStateTest, ReadersOnOtherThreadsSeeWholeTablesWhileTheLanguageChanges)
+{
+    TranslationState state(false);
+    const juce::StringArray valid = {"Panic", "Panik", "Panique", juce::String::fromUTF8("パニック")};
+    std::atomic<bool> done{false};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> readers;
+    for (int i = 0; i < 3; ++i)
+        readers.emplace_back([&] {
+            while (!done.load())
+                if (!valid.contains(state.translate("PluginEditor", "Panic", nullptr)))
+                    ++wrong;
+        });
+    for (int round = 0; round < 20; ++round)
+        for (const char* code : {"de", "fr", "ja", "en"})
+            state.setLanguage(code);
+    done = true;
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(wrong.load(), 0);
+    EXPECT_EQ(state.getLanguageCode(), "en");
 }
 
 TEST_F(TranslationStateTest, ProcessWideStateAnswersTheFreeFunctions)
