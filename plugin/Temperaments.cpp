@@ -1,6 +1,7 @@
 #include "plugin/Temperaments.h"
 
 #include "plugin/EmbeddedResources.h"
+#include "plugin/TranslationState.h"
 
 std::vector<Temperament> makeTemperamentTable(const juce::String& text)
 {
@@ -35,6 +36,8 @@ const std::vector<Temperament>& getTemperaments()
 
 juce::String getTemperamentName(size_t index)
 {
+    if (index == 0)
+        return translateText("PluginProcessor", "Equal", "Equal musical temperament");
     const std::vector<Temperament>& table = getTemperaments();
     return index < table.size() ? table[index].name : juce::String();
 }

@@ -72,6 +72,8 @@ TEST(EmbeddedResources, UnknownNamesGiveNullAndZeroSize)
 TEST(EmbeddedResources, EveryTranslationFileIsCompiledInByItsName)
 {
     const std::vector<const char*> names = getEmbeddedResourceNames();
+    ASSERT_EQ(names.size(), 15u) << "one file per language besides English";
+    EXPECT_STREQ(getEmbeddedResourceFileName("zh_xml"), "zh.xml");
     for (size_t i = 0; i < names.size(); ++i)
     {
         const std::string name = names[i];

@@ -1,5 +1,8 @@
 #include "plugin/Temperaments.h"
 
+#include "plugin/TranslationState.h"
+#include "tests/support/ScopedSettingsHome.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -190,8 +193,13 @@ TEST(Temperaments, PrintedRowsKeepTheirValues)
     }
 }
 
-TEST(Temperaments, NamesByIndex)
+TEST(Temperaments, NamesByIndexWithEqualInTheCurrentLanguage)
 {
+    ScopedSettingsHome scope("temperament-names");
+    setLanguage("de");
+    EXPECT_EQ(getTemperamentName(0), "Gleichstufig");
+    EXPECT_EQ(getTemperaments()[0].name, "Equal") << "the table itself stays English";
+    setLanguage("en");
     EXPECT_EQ(getTemperamentName(0), "Equal");
     EXPECT_EQ(getTemperamentName(1), "Just Tempered (Schugk)");
     EXPECT_EQ(getTemperamentName(131), "Zarlino (-2/7)");
