@@ -55,10 +55,8 @@ private:
     void polyPressure(int channel, int key, int value);
     void channelPressure(int channel, int value);
     void programChange(int channel, int program);
-    void controlChange(int channel, int cc, int value);
+    void controlChange(int channel, int cc, int received);
     void pedal(int channel, int cc, bool down);
-    void releaseHeldKeys(int channel, bool (&releasing)[midiTableSize],
-                         const bool (&otherPedalHeld)[midiTableSize]);
     void parameterEvent(int channel, int number, int value, bool isRpn, int kind);
     void pitchBend(int channel, float bend);
 
@@ -71,7 +69,6 @@ private:
     bool isMaster(int channel) const;
 
     void installBuiltInDefaults();
-    void resetZoneRanges();
 
     MidiChannelState& channelRecord(int channel) { return channels[channel + 1]; }
     MidiNoteState& noteRecord(int channel) { return notes[channel + 1]; }
