@@ -192,7 +192,7 @@ TEST(RealSoundfonts, Sf3MadeBySf3convertMatchesItsSf2)
         totalEnergy += energy;
         totalError += error;
     }
-    EXPECT_GT(10 * std::log10(totalEnergy / totalError), 15.0); // about 20 dB with quality 0.3
+    EXPECT_GT(10 * std::log10(totalEnergy / totalError), 15.0); // about 20 dB from sf3convert's default quality
 }
 
 TEST(RealSoundfonts, LoadingFromMemoryEqualsLoadingTheFile)
