@@ -104,8 +104,10 @@ void expectSameZone(const ISynthZone& a, const ISynthZone& b, const std::string&
     {
         ASSERT_EQ(a.generatorFlags()[g], b.generatorFlags()[g]) << where << " generator " << g;
         if (a.generatorFlags()[g])
+        {
             ASSERT_EQ(a.generatorValues()[g].asUnsigned32(), b.generatorValues()[g].asUnsigned32())
                 << where << " generator " << g;
+        }
     }
     ASSERT_EQ(a.modulatorCount(), b.modulatorCount()) << where;
     for (int m = 0; m < a.modulatorCount(); ++m)
@@ -128,9 +130,8 @@ void expectSameElements(const SynthSoundfontFile& a, const SynthSoundfontFile& b
         for (int z = 0; z < x.zoneCount(); ++z)
             expectSameZone(*x.zone(z), *y.zone(z), where + " zone " + std::to_string(z));
     }
-    if (presets)
-        for (int i = 0; i < count; ++i)
-            EXPECT_EQ(a.getPresetName(i), b.getPresetName(i));
+    for (int i = 0; presets && i < count; ++i)
+        EXPECT_EQ(a.getPresetName(i), b.getPresetName(i));
 }
 
 // The SF3 that sf3convert makes from an SF2 file has the same structure, and its decoded
