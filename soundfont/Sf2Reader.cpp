@@ -257,6 +257,14 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
     if (headers.size() < 2)
         return true;
     elements.reserve(headers.size() - 1);
+    // In a well-formed file every bag, generator and modulator record belongs to one element. Ranges
+    // that overlap (from indices that go down and up again) could make a small file describe
+    // billions of zones, so records used more often than the tables hold them are an error.
+    uint64_t bagsUsed = 0, generatorsUsed = 0, modulatorsUsed = 0;
+    auto fail = [&](const char* table) {
+        error = std::string("invalid ") + letter + table + " index";
+        return false;
+    };
     for (size_t k = 0; k + 1 < headers.size(); ++k)
     {
         ElementRecord& element = elements.emplace_back();
@@ -272,11 +280,8 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
         uint16_t modulatorCounter = 0;
         for (size_t b = headers[k].bagIndex; b < headers[k + 1].bagIndex; ++b)
         {
-            if (b >= bags.size())
-            {
-                error = std::string("invalid ") + letter + "bag index";
-                return false;
-            }
+            if (b >= bags.size() || ++bagsUsed > bags.size())
+                return fail("bag");
             const bool lastBag = b + 1 == bags.size();
             // A following index lower than this one makes the bag empty, not a wrapped range.
             const size_t generatorBegin = bags[b].generatorIndex;
@@ -289,23 +294,21 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
             ZoneRecord* target = &element.globalZone;
             if (generatorEnd > generatorBegin)
             {
-                if (generatorEnd > generators.size())
-                {
-                    error = std::string("invalid ") + letter + "gen index";
-                    return false;
-                }
+                generatorsUsed += generatorEnd - generatorBegin;
+                if (generatorEnd > generators.size() || generatorsUsed > generators.size())
+                    return fail("gen");
                 if (isTerminatedBy(generators, generatorBegin, generatorEnd, terminal))
                     target = &element.zones.emplace_back();
                 for (size_t g = generatorBegin; g < generatorEnd; ++g)
                     applyGenerator(*target, generators[g]);
             }
+            modulatorsUsed += modulatorEnd - modulatorBegin;
+            if (modulatorBegin < modulatorEnd && modulatorsUsed > modulators.size())
+                return fail("mod");
             for (size_t m = modulatorBegin; m < modulatorEnd; ++m)
             {
                 if (m >= modulators.size())
-                {
-                    error = std::string("invalid ") + letter + "mod index";
-                    return false;
-                }
+                    return fail("mod");
                 const FileModulator& file = modulators[m];
                 SynthModulator modulator;
                 modulator.source = convertSourceOperator(file.source);

@@ -329,6 +329,49 @@ TEST(Sf2Reader, LowerFollowingIndicesMakeEmptyRangesNotWrappedOnes)
     EXPECT_EQ(reader.presets[1].zones.size(), 2u);
 }
 
+// Records shared by overlapping ranges (indices that go down and up again) are refused: a
+// few kilobytes could otherwise describe billions of zones.
+TEST(Sf2Reader, OverlappingRangesAreInvalidIndices)
+{
+    struct Case
+    {
+        const char* what;
+        void (*shape)(Sf2Writer& writer);
+        const char* error;
+    };
+    const Case cases[] = {
+        {"two presets over the same bag",
+         [](Sf2Writer& w) {
+             w.presets.resize(3, w.presets[0]);
+             w.presets[0].bagIndexOverride = 0;
+             w.presets[1].bagIndexOverride = 3; // past its successor: no bags
+             w.presets[2].bagIndexOverride = 0;
+         },
+         "invalid pbag index"},
+        {"two instrument bags over the same generators",
+         [](Sf2Writer& w) {
+             w.instruments[0].bags = {Bag{{{43, 0x7F00}, {53, 0}}, {}}, Bag{{}, {}, 2}, Bag{{}, {}, 0}};
+             w.instruments[0].bags.push_back(Bag{{{53, 0}}, {}, 2});
+         },
+         "invalid igen index"},
+        {"two preset bags over the same modulators",
+         [](Sf2Writer& w) {
+             const Sf2Writer::Modulator m{Sf2Writer::sourceOperator(0, false, false, true, 1), 8, 10, 0, 0};
+             w.presets[0].bags = {Bag{{}, {m, m}}, Bag{{}, {}, -1, 2}, Bag{{}, {}, -1, 0}};
+             w.presets[0].bags.push_back(Bag{{{41, 0}}, {}, -1, 2});
+         },
+         "invalid pmod index"},
+    };
+    for (const Case& c : cases)
+    {
+        Sf2Writer writer = Sf2Writer::minimal();
+        c.shape(writer);
+        Sf2Reader reader;
+        EXPECT_FALSE(readBytes(reader, writer.build())) << c.what;
+        EXPECT_EQ(reader.error, c.error) << c.what;
+    }
+}
+
 TEST(Sf2Reader, TruncatedSampleHeadersReadAsZeros)
 {
     Sf2Writer writer = Sf2Writer::minimal();
