@@ -145,75 +145,56 @@ bool readRecordChunk(Cursor& cursor, uint32_t recordSize, bool tolerant, std::ve
     return true;
 }
 
+// One record chunk decoded into its table.
 template <typename Record, typename Decode>
-std::vector<Record> decodeRecords(const std::vector<unsigned char>& chunk, size_t recordSize, Decode decode)
+bool readTable(Cursor& cursor, uint32_t recordSize, bool tolerant, Decode decode, std::vector<Record>& records)
 {
-    std::vector<Record> records;
+    std::vector<unsigned char> chunk;
+    if (!readRecordChunk(cursor, recordSize, tolerant, chunk))
+        return false;
     records.reserve(chunk.size() / recordSize);
     for (size_t at = 0; at + recordSize <= chunk.size(); at += recordSize)
         records.push_back(decode(chunk.data() + at));
-    return records;
+    return true;
 }
 
+const char* asText(const unsigned char* p) { return reinterpret_cast<const char*>(p); }
+
+PresetHeader decodePresetHeader(const unsigned char* p)
+{
+    return {readSf2Name(asText(p)), readU16(p + 20), readU16(p + 22), readU16(p + 24),
+            readU32(p + 26),        readU32(p + 30), readU32(p + 34)};
+}
+InstrumentHeader decodeInstrumentHeader(const unsigned char* p) { return {readSf2Name(asText(p)), readU16(p + 20)}; }
 Bag decodeBag(const unsigned char* p) { return {readU16(p), readU16(p + 2)}; }
 Generator decodeGenerator(const unsigned char* p) { return {readU16(p), readU16(p + 2)}; }
 FileModulator decodeModulator(const unsigned char* p)
 {
     return {readU16(p), readU16(p + 2), static_cast<int16_t>(readU16(p + 4)), readU16(p + 6), readU16(p + 8)};
 }
+SampleHeader decodeSampleHeader(const unsigned char* p)
+{
+    return {readSf2Name(asText(p)), readU32(p + 20), readU32(p + 24), readU32(p + 28), readU32(p + 32),
+            readU32(p + 36),        p[40],           static_cast<int8_t>(p[41]),     readU16(p + 42),
+            readU16(p + 44)};
+}
 
-bool readPdta(Cursor& cursor, PdtaTables& tables)
+// The nine record chunks in their fixed order; their identifiers are not compared.
+bool readPdta(Cursor& cursor, PdtaTables& t)
 {
     char id[5];
     uint32_t size;
     if (!cursor.id(id) || !cursor.u32(size) || !cursor.id(id))
         return false;
-
-    std::vector<unsigned char> chunk;
-    if (!readRecordChunk(cursor, 38, false, chunk))
-        return false;
-    tables.presets = decodeRecords<PresetHeader>(chunk, 38, [](const unsigned char* p) {
-        return PresetHeader{readSf2Name(reinterpret_cast<const char*>(p)), readU16(p + 20), readU16(p + 22),
-                            readU16(p + 24), readU32(p + 26), readU32(p + 30), readU32(p + 34)};
-    });
-    if (!readRecordChunk(cursor, 4, false, chunk))
-        return false;
-    tables.presetBags = decodeRecords<Bag>(chunk, 4, decodeBag);
-    if (!readRecordChunk(cursor, 10, false, chunk))
-        return false;
-    tables.presetModulators = decodeRecords<FileModulator>(chunk, 10, decodeModulator);
-    if (!readRecordChunk(cursor, 4, false, chunk))
-        return false;
-    tables.presetGenerators = decodeRecords<Generator>(chunk, 4, decodeGenerator);
-    if (!readRecordChunk(cursor, 22, false, chunk))
-        return false;
-    tables.instruments = decodeRecords<InstrumentHeader>(chunk, 22, [](const unsigned char* p) {
-        return InstrumentHeader{readSf2Name(reinterpret_cast<const char*>(p)), readU16(p + 20)};
-    });
-    if (!readRecordChunk(cursor, 4, false, chunk))
-        return false;
-    tables.instrumentBags = decodeRecords<Bag>(chunk, 4, decodeBag);
-    if (!readRecordChunk(cursor, 10, false, chunk))
-        return false;
-    tables.instrumentModulators = decodeRecords<FileModulator>(chunk, 10, decodeModulator);
-    if (!readRecordChunk(cursor, 4, false, chunk))
-        return false;
-    tables.instrumentGenerators = decodeRecords<Generator>(chunk, 4, decodeGenerator);
-    if (!readRecordChunk(cursor, 46, true, chunk))
-        return false;
-    tables.samples = decodeRecords<SampleHeader>(chunk, 46, [](const unsigned char* p) {
-        return SampleHeader{readSf2Name(reinterpret_cast<const char*>(p)),
-                            readU32(p + 20),
-                            readU32(p + 24),
-                            readU32(p + 28),
-                            readU32(p + 32),
-                            readU32(p + 36),
-                            p[40],
-                            static_cast<int8_t>(p[41]),
-                            readU16(p + 42),
-                            readU16(p + 44)};
-    });
-    return true;
+    return readTable(cursor, 38, false, decodePresetHeader, t.presets)
+        && readTable(cursor, 4, false, decodeBag, t.presetBags)
+        && readTable(cursor, 10, false, decodeModulator, t.presetModulators)
+        && readTable(cursor, 4, false, decodeGenerator, t.presetGenerators)
+        && readTable(cursor, 22, false, decodeInstrumentHeader, t.instruments)
+        && readTable(cursor, 4, false, decodeBag, t.instrumentBags)
+        && readTable(cursor, 10, false, decodeModulator, t.instrumentModulators)
+        && readTable(cursor, 4, false, decodeGenerator, t.instrumentGenerators)
+        && readTable(cursor, 46, true, decodeSampleHeader, t.samples);
 }
 
 // SF2 operator layout (index 0-6, CC flag 7, direction 8, polarity 9, type 10-15) to ours.
@@ -257,6 +238,14 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
     if (headers.size() < 2)
         return true;
     elements.reserve(headers.size() - 1);
+    // In a well-formed file every bag, generator and modulator record belongs to one element. Ranges
+    // that overlap (from indices that go down and up again) could make a small file describe
+    // billions of zones, so records used more often than the tables hold them are an error.
+    uint64_t bagsUsed = 0, generatorsUsed = 0, modulatorsUsed = 0;
+    auto fail = [&](const char* table) {
+        error = std::string("invalid ") + letter + table + " index";
+        return false;
+    };
     for (size_t k = 0; k + 1 < headers.size(); ++k)
     {
         ElementRecord& element = elements.emplace_back();
@@ -272,11 +261,8 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
         uint16_t modulatorCounter = 0;
         for (size_t b = headers[k].bagIndex; b < headers[k + 1].bagIndex; ++b)
         {
-            if (b >= bags.size())
-            {
-                error = std::string("invalid ") + letter + "bag index";
-                return false;
-            }
+            if (b >= bags.size() || ++bagsUsed > bags.size())
+                return fail("bag");
             const bool lastBag = b + 1 == bags.size();
             // A following index lower than this one makes the bag empty, not a wrapped range.
             const size_t generatorBegin = bags[b].generatorIndex;
@@ -289,23 +275,21 @@ bool buildElements(const std::vector<Header>& headers, const std::vector<Bag>& b
             ZoneRecord* target = &element.globalZone;
             if (generatorEnd > generatorBegin)
             {
-                if (generatorEnd > generators.size())
-                {
-                    error = std::string("invalid ") + letter + "gen index";
-                    return false;
-                }
+                generatorsUsed += generatorEnd - generatorBegin;
+                if (generatorEnd > generators.size() || generatorsUsed > generators.size())
+                    return fail("gen");
                 if (isTerminatedBy(generators, generatorBegin, generatorEnd, terminal))
                     target = &element.zones.emplace_back();
                 for (size_t g = generatorBegin; g < generatorEnd; ++g)
                     applyGenerator(*target, generators[g]);
             }
+            modulatorsUsed += modulatorEnd - modulatorBegin;
+            if (modulatorBegin < modulatorEnd && modulatorsUsed > modulators.size())
+                return fail("mod");
             for (size_t m = modulatorBegin; m < modulatorEnd; ++m)
             {
                 if (m >= modulators.size())
-                {
-                    error = std::string("invalid ") + letter + "mod index";
-                    return false;
-                }
+                    return fail("mod");
                 const FileModulator& file = modulators[m];
                 SynthModulator modulator;
                 modulator.source = convertSourceOperator(file.source);

@@ -43,7 +43,7 @@ public:
     public:
         virtual ~Source() = default;
         virtual uint64_t size() const = 0;
-        // All length bytes at offset, or false (buffer contents then unspecified).
+        // All length bytes at offset, or false (the buffer may then hold anything).
         virtual bool read(uint64_t offset, char* buffer, uint64_t length) = 0;
     };
 

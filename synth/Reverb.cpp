@@ -137,8 +137,8 @@ void Reverb::clearLines()
 
 void Reverb::process(float* left, float* right, int frames)
 {
-    for (int offset = 0; offset < frames; offset += maxPiece)
-        processPiece(left + offset, right + offset, std::min(maxPiece, frames - offset));
+    for (int offset = 0; offset < frames; offset += maxChunk)
+        processPiece(left + offset, right + offset, std::min(maxChunk, frames - offset));
 }
 
 void Reverb::processPiece(float* left, float* right, int n)
@@ -218,7 +218,7 @@ void Reverb::processPiece(float* left, float* right, int n)
 
 void Reverb::processCombs(const float* left, const float* right, int n)
 {
-    double input[maxPiece];
+    double input[maxChunk];
     for (int i = 0; i < n; ++i)
     {
         input[i] = (static_cast<double>(left[i]) + right[i]) * inputGain;
@@ -227,7 +227,7 @@ void Reverb::processCombs(const float* left, const float* right, int n)
     }
 
     auto runCombs = [&](std::array<Line, combCount>& combs, std::array<double, combCount>& states,
-                        std::array<double, maxPiece>& wet) {
+                        std::array<double, maxChunk>& wet) {
         for (int c = 0; c < combCount; ++c)
         {
             Line& comb = combs[c];
@@ -244,7 +244,7 @@ void Reverb::processCombs(const float* left, const float* right, int n)
         }
     };
     auto runAllPasses = [&](std::array<Line, allPassCount>& allPasses,
-                            std::array<double, maxPiece>& wet) {
+                            std::array<double, maxChunk>& wet) {
         for (Line& allPass : allPasses)
         {
             for (int i = 0; i < n; ++i)

@@ -6,7 +6,7 @@
 // The stereo reverb: a mono sum of the input feeds 8 parallel damped feedback combs and then
 // 4 series all-passes per side, the right side's delays slightly longer than the left's; wet
 // and dry are mixed with a width control. Level changes glide over 2048 frames, gain changes
-// over one piece, and a reverb whose tail has died away clears itself and stops computing.
+// within one 64-frame chunk, and a reverb whose tail has died away clears itself and stops computing.
 //
 // Everything runs on the audio thread, except setSampleRate, which sizes the lines and is
 // called while processing is stopped.
@@ -23,13 +23,13 @@ public:
     void setDamping(double x);  // 0..1
     void setWidth(double x);    // 0 mono wet .. 1 full stereo
 
-    // In place; any number of frames, worked in pieces of at most maxPiece.
+    // In place; any number of frames, worked in chunks of at most maxChunk.
     void process(float* left, float* right, int frames);
 
     // False while level and target are both 0: the reverb passes its input unchanged.
     bool isActive() const { return level > 0.0 || targetLevel > 0.0; }
 
-    static constexpr int maxPiece = 64;
+    static constexpr int maxChunk = 64;
 
 private:
     struct Line
@@ -51,7 +51,7 @@ private:
     std::array<Line, combCount> leftCombs{}, rightCombs{};
     std::array<Line, allPassCount> leftAllPasses{}, rightAllPasses{};
     std::array<double, combCount> leftCombStates{}, rightCombStates{};
-    std::array<double, maxPiece> wetLeft{}, wetRight{};
+    std::array<double, maxChunk> wetLeft{}, wetRight{};
     double level = 0.0, targetLevel = 0.0, levelStep = 0.0;
     double feedback = 0.91;
     double damping = 0.1;

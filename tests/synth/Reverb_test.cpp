@@ -16,7 +16,7 @@ struct Settings
     double level = 1.0, size = 0.5, damping = 0.0, width = 1.0;
 };
 
-// A reverb whose settings are in force: on clear lines a silent piece applies them at once.
+// A reverb whose settings are in force: on clear lines a silent chunk applies them at once.
 void configure(Reverb& reverb, const Settings& s)
 {
     reverb.setLevel(s.level);
