@@ -19,7 +19,7 @@ std::vector<int16_t> ramp(size_t frames, int step)
     return data;
 }
 
-struct WaveSpec
+struct WrittenWave
 {
     std::string name;
     uint16_t channels;
@@ -27,7 +27,7 @@ struct WaveSpec
     std::vector<int16_t> interleaved;
 };
 
-struct RegionSpec
+struct WrittenRegion
 {
     uint16_t keyLow, keyHigh;
     int wave;
@@ -38,23 +38,23 @@ struct RegionSpec
     uint16_t velocityLow = 0, velocityHigh = 127;
 };
 
-struct InstrumentSpec
+struct WrittenInstrument
 {
     std::string name;
     uint8_t bankCoarse, bankFine;
     uint32_t program;
     bool drum;
-    std::vector<RegionSpec> regions;
+    std::vector<WrittenRegion> regions;
 };
 
 // Writes the file with libgig: structure first, then each wave's data into the saved file.
-void writeWithLibgig(const std::string& path, const std::string& name, const std::vector<WaveSpec>& waves,
-                     const std::vector<InstrumentSpec>& instruments)
+void writeWithLibgig(const std::string& path, const std::string& name, const std::vector<WrittenWave>& waves,
+                     const std::vector<WrittenInstrument>& instruments)
 {
     DLS::File file;
     file.pInfo->Name = name;
     std::vector<DLS::Sample*> samples;
-    for (const WaveSpec& wave : waves)
+    for (const WrittenWave& wave : waves)
     {
         DLS::Sample* sample = file.AddSample();
         sample->pInfo->Name = wave.name;
@@ -67,30 +67,30 @@ void writeWithLibgig(const std::string& path, const std::string& name, const std
         sample->Resize(wave.interleaved.size() / wave.channels);
         samples.push_back(sample);
     }
-    for (const InstrumentSpec& spec : instruments)
+    for (const WrittenInstrument& plan : instruments)
     {
         DLS::Instrument* instrument = file.AddInstrument();
-        instrument->pInfo->Name = spec.name;
-        instrument->MIDIBankCoarse = spec.bankCoarse;
-        instrument->MIDIBankFine = spec.bankFine;
-        instrument->MIDIProgram = spec.program;
-        instrument->IsDrum = spec.drum;
-        for (const RegionSpec& regionSpec : spec.regions)
+        instrument->pInfo->Name = plan.name;
+        instrument->MIDIBankCoarse = plan.bankCoarse;
+        instrument->MIDIBankFine = plan.bankFine;
+        instrument->MIDIProgram = plan.program;
+        instrument->IsDrum = plan.drum;
+        for (const WrittenRegion& planned : plan.regions)
         {
             DLS::Region* region = instrument->AddRegion();
-            region->SetSample(samples[regionSpec.wave]);
-            region->SetKeyRange(regionSpec.keyLow, regionSpec.keyHigh);
-            region->VelocityRange.low = regionSpec.velocityLow;
-            region->VelocityRange.high = regionSpec.velocityHigh;
-            region->UnityNote = regionSpec.unityNote;
-            region->FineTune = regionSpec.fineTune;
-            if (regionSpec.loop)
+            region->SetSample(samples[planned.wave]);
+            region->SetKeyRange(planned.keyLow, planned.keyHigh);
+            region->VelocityRange.low = planned.velocityLow;
+            region->VelocityRange.high = planned.velocityHigh;
+            region->UnityNote = planned.unityNote;
+            region->FineTune = planned.fineTune;
+            if (planned.loop)
             {
                 DLS::sample_loop_t loop{};
                 loop.Size = sizeof(loop);
                 loop.LoopType = 0;
-                loop.LoopStart = regionSpec.loopStart;
-                loop.LoopLength = regionSpec.loopLength;
+                loop.LoopStart = planned.loopStart;
+                loop.LoopLength = planned.loopLength;
                 region->AddSampleLoop(&loop);
             }
         }
@@ -129,11 +129,11 @@ TEST(GigWrittenDls, InstrumentsRegionsSamplesAndLoopsSurvive)
 {
     const auto folder = testpaths::freshTempFolder("GigWrittenDls");
     const std::string path = (folder / "written.dls").string();
-    const std::vector<WaveSpec> waves = {
+    const std::vector<WrittenWave> waves = {
         {"Sine", 1, 22050, ramp(3000, 7)},
         {"Pair", 2, 44100, ramp(2 * 1500, 11)},
     };
-    const std::vector<InstrumentSpec> instruments = {
+    const std::vector<WrittenInstrument> instruments = {
         {"Lead", 0, 0, 5, false,
          {{0, 59, 0, 60, 0, true, 100, 2000}, {60, 127, 0, 60, 0, true, 100, 2000}}},
         {"Strings", 1, 0, 48, false, {{0, 127, 1, 57, -20, false, 0, 0}}},
@@ -198,10 +198,10 @@ TEST(GigWrittenDls, RegionsSharingAWaveKeepTheirOwnValues)
     // 67 with a loop of its own. The sample takes the common values, the odd zone differs.
     const auto folder = testpaths::freshTempFolder("GigWrittenDlsShared");
     const std::string path = (folder / "layers.dls").string();
-    const std::vector<WaveSpec> waves = {{"Layer", 1, 32000, ramp(5000, 3)}};
-    RegionSpec soft{0, 127, 0, 62, 0, true, 1000, 3000, 0, 40};
-    RegionSpec medium{0, 127, 0, 62, 0, true, 1000, 3000, 41, 90};
-    RegionSpec loud{0, 127, 0, 67, 0, true, 1200, 3000, 91, 127};
+    const std::vector<WrittenWave> waves = {{"Layer", 1, 32000, ramp(5000, 3)}};
+    WrittenRegion soft{0, 127, 0, 62, 0, true, 1000, 3000, 0, 40};
+    WrittenRegion medium{0, 127, 0, 62, 0, true, 1000, 3000, 41, 90};
+    WrittenRegion loud{0, 127, 0, 67, 0, true, 1200, 3000, 91, 127};
     writeWithLibgig(path, "Layers", waves, {{"Layered", 0, 0, 10, false, {soft, medium, loud}}});
 
     std::string error;
