@@ -53,10 +53,11 @@ void parseConnectionBlocks(std::string_view bytes, bool isArt1, DlsConnectionLis
         block.scale = static_cast<int32_t>(dlsUint32At(bytes, at + 8));
         if (isArt1)
         {
-            // Level 1 knows only the output transform; its pitch wheel and pan are bipolar.
+            // Level 1 knows only the output transform; its pitch wheel and pan are bipolar,
+            // which level 2 says with the source-bipolar bit of the transform.
             block.transform &= 0x000F;
             if (block.source == 0x0006 || block.source == 0x008A)
-                block.source |= 0x4000;
+                block.transform |= dlstransform::sourceBipolarBit;
         }
         list.push_back(block);
     }

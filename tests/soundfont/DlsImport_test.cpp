@@ -53,13 +53,6 @@ struct ImportDls
     }
 };
 
-std::string put32(uint32_t value)
-{
-    std::string bytes;
-    riff::put32(bytes, value);
-    return bytes;
-}
-
 // A mono 16-bit wave of n frames, with optional extra chunks (a "wsmp", an INFO list).
 std::string monoWave(uint32_t frames, const std::string& extra = "", uint16_t bits = 16)
 {

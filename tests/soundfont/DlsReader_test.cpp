@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "soundfont/dls/DlsArticulation.h"
+
 #include "soundfont/dls/DlsChunkParsers.h"
 #include "soundfont/dls/DlsImporter.h"
 #include "tests/support/DlsWriter.h"
@@ -25,11 +27,6 @@ struct ReadDls
         isDls = importer.readTopLevel();
     }
 };
-
-std::string oneRegion(const std::string& regionChunks)
-{
-    return dls::lins({dls::instrument(dls::insh(0, 0) + list("lrgn", dls::region(regionChunks)))});
-}
 
 std::string put32(uint32_t value)
 {
@@ -146,8 +143,12 @@ TEST(DlsReader, ConnectionBlocks)
     parseConnectionBlocks(dls::art("art1", blocks).substr(8), true, art1);
     parseConnectionBlocks(dls::art("art2", blocks).substr(8), false, art2);
     ASSERT_EQ(art1.size(), 2u);
-    EXPECT_EQ(art1[0], (DlsConnection{0x4006, 0, 0x0003, 0x0001, 12700 << 16}));
-    EXPECT_EQ(art1[1].source, 0x408A);
+    EXPECT_EQ(art1[0], (DlsConnection{0x0006, 0, 0x0003, 0x4001, 12700 << 16}));
+    EXPECT_EQ(art1[1], (DlsConnection{0x008A, 0, 0x0004, 0x4001, 5}));
+    // The level-1 wheel must still reach the voice as a bipolar source.
+    const DlsArticulation wheel({art1[0]});
+    ASSERT_EQ(wheel.modulators.size(), 1u);
+    EXPECT_TRUE(SourceWord::isBipolar(wheel.modulators[0].source));
     ASSERT_EQ(art2.size(), 2u);
     EXPECT_EQ(art2[0], (DlsConnection{0x0006, 0, 0x0003, 0x0031, 12700 << 16}));
 
