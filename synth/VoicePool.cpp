@@ -94,7 +94,7 @@ void VoicePool::setBufferSize(int blocks)
 
 void VoicePool::setMaxCpuLoad(int percent)
 {
-    cpuShare = percent < 1 ? 0.01f : float(std::min(percent, 100)) * 0.01f;
+    cpuShare = percent < 1 ? 0.01f : float(std::min(percent, 100) / 100.0);
 }
 
 void VoicePool::setSampleRate(int rate)
