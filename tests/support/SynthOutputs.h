@@ -9,6 +9,10 @@ class SynthOutputs
 {
 public:
     SynthOutputs(int frames, bool channelPairs = false, bool effectsPair = false);
+    // The table points into the buffers: moving keeps them, copying would not.
+    SynthOutputs(const SynthOutputs&) = delete;
+    SynthOutputs& operator=(const SynthOutputs&) = delete;
+    SynthOutputs(SynthOutputs&&) = default;
 
     float* const* table() { return pointers.data(); }
     // The frames of one table entry; empty when it is not connected.
