@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "synth/BufferOps.h"
 #include "synth/ChorusSineTable.h"
 #include "synth/EffectGuards.h"
 
@@ -54,6 +53,8 @@ void Chorus::setSampleRate(unsigned rate)
     updatePhaseStep();
     silentFrames = static_cast<int>(lineLength);
     rampWait = 0;
+    gridPosition = 0;
+    idleBlock = false;
 }
 
 void Chorus::setLevel(double x)
@@ -106,84 +107,108 @@ void Chorus::process(float* left, float* right, int frames)
         return;
     zeroNonFinite(left, frames);
     zeroNonFinite(right, frames);
-    if (!isActive())
-        return;
-
-    if (isSilent(left, frames) && isSilent(right, frames))
+    // Pieces end on the unit's own 64-frame grid and every decision is taken per frame or at a
+    // block end, so the result does not depend on how the frames are cut into calls.
+    for (int done = 0; done < frames;)
     {
-        if (silentFrames >= static_cast<int>(lineLength))
-        {
-            // Idle: the lines hold only silence, so settings apply at once.
-            level = targetLevel;
-            depth = targetDepth;
-            rampWait = silentFrames;
-            phase = std::fmod(phase + frames * phaseStep, sineSize);
-            wrapPhase(phase);
-            return;
-        }
-        silentFrames += frames;
-    }
-    else
-    {
-        silentFrames = 0;
-    }
-
-    if (level == targetLevel && depth == targetDepth)
-    {
-        processFrames<false>(left, right, frames);
-        return;
-    }
-    processFrames<true>(left, right, frames);
-    if (level == 0.0 && targetLevel == 0.0)
-    {
-        clearLines();
-        silentFrames = static_cast<int>(lineLength);
-        rampWait = 0;
+        const int n = std::min(frames - done, blockFrames - gridPosition);
+        processPiece(left + done, right + done, n);
+        done += n;
     }
 }
 
-template <bool ramping>
-void Chorus::processFrames(float* left, float* right, int frames)
+void Chorus::processPiece(float* left, float* right, int n)
 {
-    for (int i = 0; i < frames; ++i)
+    if (!isActive())
+        return;
+    const int filled = static_cast<int>(lineLength);
+    if (gridPosition == 0)
+        idleBlock = silentFrames >= filled;
+    int i = 0;
+    if (idleBlock)
     {
-        if constexpr (ramping)
+        // The lines hold only silence: silent input passes, only the modulation moves on.
+        for (; i < n && left[i] == 0.0f && right[i] == 0.0f; ++i)
         {
-            // A unit rising from 0 first fills its line, so that it never mixes in stale silence.
-            if (level > 0.0 || rampWait >= static_cast<int>(lineLength))
-                level = moveTowards(level, targetLevel, levelStep);
-            else
-                ++rampWait;
-            depth = moveTowards(depth, targetDepth, depthStep);
+            wrapPhase(phase);
+            phase += phaseStep;
         }
-
-        wrapPhase(phase);
-        const auto k = static_cast<unsigned>(phase);
-        const double s = sine[k] + (sine[k + 1] - sine[k]) * (phase - k);
-
-        // Depth is at most 1, so the delay lies within 0..2 centre delays < lineLength.
-        double readPosition = writeIndex - (s * depth + 1.0) * centreDelay;
-        if (readPosition < 0.0)
-            readPosition += lineLength;
-
-        const double dryLeft = left[i];
-        const double dryRight = right[i];
-        leftLine[writeIndex] = dryLeft;
-        rightLine[writeIndex] = dryRight;
-
-        unsigned k0 = static_cast<unsigned>(readPosition);
-        if (k0 >= lineLength)
-            k0 = 0;
-        const unsigned k1 = k0 + 1 < lineLength ? k0 + 1 : 0;
-        const double f = readPosition - std::trunc(readPosition);
-        const double delayedLeft = leftLine[k1] * f + leftLine[k0] * (1.0 - f);
-        const double delayedRight = rightLine[k1] * f + rightLine[k0] * (1.0 - f);
-
-        left[i] = static_cast<float>((delayedLeft - dryLeft) * level + dryLeft);
-        right[i] = static_cast<float>((delayedRight - dryRight) * level + dryRight);
-
-        if (++writeIndex == lineLength)
-            writeIndex = 0;
-        phase += phaseStep;
+        idleBlock = i == n;
     }
+    for (; i < n; ++i)
+    {
+        const bool silent = left[i] == 0.0f && right[i] == 0.0f;
+        silentFrames = silent ? std::min(silentFrames + 1, filled) : 0;
+        processFrame(left[i], right[i], level != targetLevel || depth != targetDepth);
+        if (level == 0.0 && targetLevel == 0.0)
+        {
+            // Faded out: the rest passes unchanged.
+            stop();
+            return;
+        }
+    }
+
+    gridPosition += n;
+    if (gridPosition < blockFrames)
+        return;
+    gridPosition = 0;
+    if (idleBlock)
+    {
+        // A whole block of silence while idle: settings apply at once.
+        level = targetLevel;
+        depth = targetDepth;
+        rampWait = silentFrames;
+        if (level == 0.0)
+            stop();
+    }
+}
+
+void Chorus::stop()
+{
+    clearLines();
+    silentFrames = static_cast<int>(lineLength);
+    rampWait = 0;
+    gridPosition = 0;
+}
+
+void Chorus::processFrame(float& left, float& right, bool ramping)
+{
+    if (ramping)
+    {
+        // A unit rising from 0 first fills its line, so that it never mixes in stale silence.
+        if (level > 0.0 || rampWait >= static_cast<int>(lineLength))
+            level = moveTowards(level, targetLevel, levelStep);
+        else
+            ++rampWait;
+        depth = moveTowards(depth, targetDepth, depthStep);
+    }
+
+    wrapPhase(phase);
+    const auto k = static_cast<unsigned>(phase);
+    const double s = sine[k] + (sine[k + 1] - sine[k]) * (phase - k);
+
+    // Depth is at most 1, so the delay lies within 0..2 centre delays < lineLength.
+    double readPosition = writeIndex - (s * depth + 1.0) * centreDelay;
+    if (readPosition < 0.0)
+        readPosition += lineLength;
+
+    const double dryLeft = left;
+    const double dryRight = right;
+    leftLine[writeIndex] = dryLeft;
+    rightLine[writeIndex] = dryRight;
+
+    unsigned k0 = static_cast<unsigned>(readPosition);
+    if (k0 >= lineLength)
+        k0 = 0;
+    const unsigned k1 = k0 + 1 < lineLength ? k0 + 1 : 0;
+    const double f = readPosition - std::trunc(readPosition);
+    const double delayedLeft = leftLine[k1] * f + leftLine[k0] * (1.0 - f);
+    const double delayedRight = rightLine[k1] * f + rightLine[k0] * (1.0 - f);
+
+    left = static_cast<float>((delayedLeft - dryLeft) * level + dryLeft);
+    right = static_cast<float>((delayedRight - dryRight) * level + dryRight);
+
+    if (++writeIndex == lineLength)
+        writeIndex = 0;
+    phase += phaseStep;
 }

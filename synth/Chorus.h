@@ -27,8 +27,9 @@ public:
     bool isActive() const { return level > 0.0 || targetLevel > 0.0; }
 
 private:
-    template <bool ramping>
-    void processFrames(float* left, float* right, int frames);
+    void processPiece(float* left, float* right, int frames);
+    void processFrame(float& left, float& right, bool ramping);
+    void stop();
     void clearLines();
     void updatePhaseStep();
 
@@ -45,4 +46,7 @@ private:
     double depth = 0.0, targetDepth = 0.0, depthStep = 0.0;
     int silentFrames = 0;
     int rampWait = 0;
+    static constexpr int blockFrames = 64;
+    int gridPosition = 0; // within the current 64-frame block
+    bool idleBlock = false;
 };

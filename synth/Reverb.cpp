@@ -81,6 +81,7 @@ void Reverb::setSampleRate(unsigned rate)
     rightCombStates.fill(0.0);
     silentFrames = 0;
     linesClear = true;
+    gridPosition = 0;
 }
 
 void Reverb::setLevel(double x)
@@ -137,19 +138,19 @@ void Reverb::clearLines()
 
 void Reverb::process(float* left, float* right, int frames)
 {
-    for (int offset = 0; offset < frames; offset += maxChunk)
-        processPiece(left + offset, right + offset, std::min(maxChunk, frames - offset));
+    // Pieces end on the reverb's own 64-frame grid; levels and gains change only at its block
+    // starts, so the result does not depend on how the frames are cut into calls.
+    for (int done = 0; done < frames;)
+    {
+        const int n = std::min(frames - done, maxChunk - gridPosition);
+        processPiece(left + done, right + done, n);
+        done += n;
+    }
 }
 
-void Reverb::processPiece(float* left, float* right, int n)
+void Reverb::startBlock()
 {
-    zeroNonFinite(left, n);
-    zeroNonFinite(right, n);
-    if (!isActive())
-        return;
-
-    const bool inputSilent = isSilent(left, n) && isSilent(right, n);
-    if (inputSilent && linesClear)
+    if (linesClear)
     {
         // Nothing to reverberate: settings apply at once.
         if (level != targetLevel)
@@ -160,53 +161,94 @@ void Reverb::processPiece(float* left, float* right, int n)
         appliedWet1 = wet1;
         appliedWet2 = wet2;
         appliedDry = dry;
-        return;
     }
-    linesClear = false;
-
-    if (level != targetLevel)
+    else if (level != targetLevel)
     {
-        const double step = n * levelStep;
-        level = level < targetLevel ? std::min(level + step, targetLevel)
-                                    : std::max(level - step, targetLevel);
+        const double step = maxChunk * levelStep;
+        level = level < targetLevel ? std::min(level + step, targetLevel) : std::max(level - step, targetLevel);
         level = std::clamp(level, 0.0, 1.0);
         updateGains();
     }
+    blockWet1 = wet1;
+    blockWet2 = wet2;
+    blockDry = dry;
+    blockRamped = blockWet1 != appliedWet1 || blockWet2 != appliedWet2 || blockDry != appliedDry;
+    blockInputSilent = true;
+    blockOutputQuiet = true;
+}
 
-    processCombs(left, right, n);
-
-    const bool ramped = wet1 != appliedWet1 || wet2 != appliedWet2 || dry != appliedDry;
-    for (int i = 0; i < n; ++i)
+void Reverb::processPiece(float* left, float* right, int n)
+{
+    zeroNonFinite(left, n);
+    zeroNonFinite(right, n);
+    if (!isActive())
+        return;
+    if (gridPosition == 0)
     {
-        double g1 = wet1, g2 = wet2, gDry = dry;
-        if (ramped)
-        {
-            const double t = static_cast<double>(i + 1) / n;
-            g1 = appliedWet1 + (wet1 - appliedWet1) * t;
-            g2 = appliedWet2 + (wet2 - appliedWet2) * t;
-            gDry = appliedDry + (dry - appliedDry) * t;
-        }
-        const double inLeft = left[i];
-        const double inRight = right[i];
-        left[i] = saturateToFloat(inLeft * gDry + wetLeft[i] * g1 + wetRight[i] * g2);
-        right[i] = saturateToFloat(inRight * gDry + wetRight[i] * g1 + wetLeft[i] * g2);
+        startBlock();
+        // Clear lines and a level that has jumped to 0: nothing to do from here on.
+        if (!isActive() && !blockRamped)
+            return;
     }
 
-    if (ramped)
+    // While the lines are clear, silent input passes unchanged.
+    int skip = 0;
+    if (linesClear)
+        while (skip < n && left[skip] == 0.0f && right[skip] == 0.0f)
+            ++skip;
+    if (skip < n)
     {
-        appliedWet1 = wet1;
-        appliedWet2 = wet2;
-        appliedDry = dry;
+        linesClear = false;
+        float* l = left + skip;
+        float* r = right + skip;
+        const int count = n - skip;
+        blockInputSilent = blockInputSilent && isSilent(l, count) && isSilent(r, count);
+        processCombs(l, r, count);
+        const int position = gridPosition + skip;
+        for (int i = 0; i < count; ++i)
+        {
+            double g1 = blockWet1, g2 = blockWet2, gDry = blockDry;
+            if (blockRamped)
+            {
+                const double t = static_cast<double>(position + i + 1) / maxChunk;
+                g1 = appliedWet1 + (blockWet1 - appliedWet1) * t;
+                g2 = appliedWet2 + (blockWet2 - appliedWet2) * t;
+                gDry = appliedDry + (blockDry - appliedDry) * t;
+            }
+            const double inLeft = l[i];
+            const double inRight = r[i];
+            l[i] = saturateToFloat(inLeft * gDry + wetLeft[i] * g1 + wetRight[i] * g2);
+            r[i] = saturateToFloat(inRight * gDry + wetRight[i] * g1 + wetLeft[i] * g2);
+        }
+        blockOutputQuiet = blockOutputQuiet && isBelowLevel(l, count, silenceLevel) && isBelowLevel(r, count, silenceLevel);
+    }
+
+    gridPosition += n;
+    if (gridPosition == maxChunk)
+    {
+        gridPosition = 0;
+        endBlock();
+    }
+}
+
+void Reverb::endBlock()
+{
+    if (linesClear)
+        return;
+    if (blockRamped)
+    {
+        appliedWet1 = blockWet1;
+        appliedWet2 = blockWet2;
+        appliedDry = blockDry;
         if (level == 0.0)
         {
             clearLines();
             return;
         }
     }
-
-    if (inputSilent && isBelowLevel(left, n, silenceLevel) && isBelowLevel(right, n, silenceLevel))
+    if (blockInputSilent && blockOutputQuiet)
     {
-        silentFrames += n;
+        silentFrames += maxChunk;
         if (silentFrames >= framesUntilCleared)
             clearLines();
     }

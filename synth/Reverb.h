@@ -26,8 +26,9 @@ public:
     // In place; any number of frames, worked in chunks of at most maxChunk.
     void process(float* left, float* right, int frames);
 
-    // False while level and target are both 0: the reverb passes its input unchanged.
-    bool isActive() const { return level > 0.0 || targetLevel > 0.0; }
+    // False while level and target are both 0 (from a block end on): the reverb passes its
+    // input unchanged.
+    bool isActive() const { return level > 0.0 || targetLevel > 0.0 || gridPosition != 0; }
 
     static constexpr int maxChunk = 64;
 
@@ -42,6 +43,8 @@ private:
     static constexpr int allPassCount = 4;
 
     void processPiece(float* left, float* right, int frames);
+    void startBlock();
+    void endBlock();
     void processCombs(const float* left, const float* right, int frames);
     void updateGains();
     void clearLines();
@@ -60,4 +63,11 @@ private:
     double appliedWet1 = 0.0, appliedWet2 = 0.0, appliedDry = 1.0;
     int silentFrames = 0;
     bool linesClear = true;
+
+    // The current 64-frame block: where it stands and the gains it ramps to.
+    int gridPosition = 0;
+    double blockWet1 = 0.0, blockWet2 = 0.0, blockDry = 1.0;
+    bool blockRamped = false;
+    bool blockInputSilent = true;
+    bool blockOutputQuiet = true;
 };

@@ -55,11 +55,11 @@ bool Voice::render(float* out, int frames)
     bool audible = false;
     while (blocks > 0)
     {
-        // Calls longer than the control buffers are rendered in pieces.
-        int piece = std::min(blocks, controlBlocks);
-        audible = renderBlocks(out, piece) || audible;
-        out += piece * kBlockFrames;
-        blocks -= piece;
+        // One block at a time: a voice ends, and takes its requests, at the same block however
+        // the calls are cut, so the output does not depend on the host's segment lengths.
+        audible = renderBlocks(out, 1) || audible;
+        out += kBlockFrames;
+        blocks -= 1;
         if (finished && blocks > 0)
         {
             std::fill(out, out + blocks * kBlockFrames, 0.0f);
