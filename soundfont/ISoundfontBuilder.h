@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,3 +32,7 @@ public:
     // Sent once per generator of a finished instrument; a builder may merge equal values.
     virtual void simplify(const ElementId& instrument, int generator) = 0;
 };
+
+// The preset number within 0 to 127 nearest to preset (the higher one first at equal
+// distance) that isFree accepts; -1 when it accepts none.
+int nearestFreePresetNumber(int preset, const std::function<bool(int)>& isFree);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -115,6 +116,25 @@ public:
 
     // Builds the model of an SF2 or SF3 file; null with error set when the file is unreadable.
     static std::unique_ptr<SynthSoundfontFile> loadSf2(Sf2Reader::Source& source, std::string& error);
+
+    // Builds the model of a DLS file; the UTF-8 path ('/' separators, empty for memory)
+    // names the soundfont when the file does not. The source must stay open during the call.
+    static std::unique_ptr<SynthSoundfontFile> loadDls(Sf2Reader::Source& source, const std::string& utf8Path,
+                                                       std::string& error);
+
+    // The doors into loading for the rest of the system. A file is read by its extension
+    // (".sfz", ".dls", anything else as SF2/SF3); bytes in memory as DLS when they carry its
+    // RIFF signature, else as SF2/SF3. Null with error set on failure; never throws but for
+    // what the SFZ side lets pass.
+    static std::unique_ptr<SynthSoundfontFile> loadFromFile(const std::filesystem::path& path, std::string& error,
+                                                            int defaultModulatorSet);
+    static std::unique_ptr<SynthSoundfontFile> loadFromMemory(const char* data, size_t size, std::string& error);
+
+    // Imports the SFZ file at path and the sample files it names; null with error set when
+    // the file or one it includes cannot be read. defaultModulatorSet is the built-in set
+    // the instrument-level modulators are compared against.
+    static std::unique_ptr<SynthSoundfontFile> loadSfz(const std::filesystem::path& path, std::string& error,
+                                                       int defaultModulatorSet);
 
     // The store an SFZ or DLS importer fills (SynthSoundfontFileBuilder.h).
     class Builder;

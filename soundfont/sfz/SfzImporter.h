@@ -7,6 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "soundfont/ElementId.h"
+#include "soundfont/ISoundfontBuilder.h"
+#include "soundfont/SynthModulator.h"
 #include "soundfont/sfz/SfzGroup.h"
 #include "soundfont/sfz/SfzImportOptions.h"
 #include "soundfont/sfz/SfzOpcode.h"
@@ -48,6 +51,36 @@ public:
     std::string applyDefines(const std::string& value);
     void startHeader(const std::string& name);
     void readOpcode(const std::string& name, const std::string& value);
+
+    // The whole import of the SFZ file at path into the builder: parse, prepare, assemble.
+    // False, with errorKind and failedPath set and nothing written, when parsing fails.
+    // With createSoundfont the builder's soundfont element is added and named.
+    bool import(const std::string& path, ISoundfontBuilder& builder, bool createSoundfont,
+                const SfzImportOptions& importOptions);
+
+    // Readies every group for conversion, then lowers all volumes together so that the
+    // loudest is at most 0 dB. True when every group plays on MIDI channel 10 alone, or
+    // there is none.
+    bool prepareGroups(SfzSampleFinder& finder);
+
+    // Writes the prepared groups into the builder: one preset named after the file, one
+    // instrument per group with its zones. allDrums puts the preset in bank 128.
+    void fillBuilder(ISoundfontBuilder& builder, const std::string& path, bool newSoundfont,
+                     bool allDrums, SfzSampleFinder& finder);
+    // The preset name from the file name; three leading digits of the file name give the
+    // preset number and those of its folder's name the bank (both 0 above 127). bank and
+    // preset are written only when their digits are there.
+    std::string nameFromPath(const std::string& path, int& bank, int& preset) const;
+    // The group's own opcodes become the instrument's global zone, each region one zone,
+    // or two for a stereo sample file.
+    static void addZones(SfzGroup& group, ISoundfontBuilder& builder, const ElementId& instrument,
+                         SfzSampleFinder& finder, int defaultModulatorSet);
+
+    // Writes one modulator under target (kind 2: the instrument's global zone, kind 4: an
+    // instrument zone). On an instrument, one that repeats a default modulator of the set
+    // exactly (amount included) is left out; a zone's modulators are always written.
+    static void addModulatorToBuilder(ISoundfontBuilder& builder, const ElementId& target,
+                                      const SynthModulator& modulator, int defaultModulatorSet);
 
     SfzImportOptions options;
     SfzParseOptions parseOptions;

@@ -10,45 +10,13 @@
 #include <vector>
 
 #include "soundfont/sfz/SfzImporter.h"
+#include "tests/support/SfzFixture.h"
 #include "tests/support/TestPaths.h"
 #include "tests/support/TextFiles.h"
 
 namespace
 {
-// One line per level: "global:", "group 'label':" and "  region:", each followed by its
-// opcodes as id=int, id~real or id"text" (just the id when all three are empty).
-std::string describeOpcodes(const std::vector<SfzOpcode>& opcodes)
-{
-    std::ostringstream out;
-    for (const SfzOpcode& opcode : opcodes)
-    {
-        out << ' ' << opcode.id;
-        if (opcode.intValue != 0)
-            out << '=' << opcode.intValue;
-        if (opcode.realValue != 0.0)
-            out << '~' << opcode.realValue;
-        if (!opcode.text.empty())
-            out << '"' << opcode.text << '"';
-    }
-    return out.str();
-}
-
-std::string describe(const SfzImporter& importer)
-{
-    std::string out;
-    if (!importer.globalLevel.opcodes.empty())
-        out += "global:" + describeOpcodes(importer.globalLevel.opcodes) + "\n";
-    for (const SfzGroup& group : importer.groups)
-    {
-        out += "group";
-        if (!group.label.empty())
-            out += " '" + group.label + "'";
-        out += ":" + describeOpcodes(group.opcodes) + "\n";
-        for (const SfzRegion& region : group.regions)
-            out += "  region:" + describeOpcodes(region.opcodes) + "\n";
-    }
-    return out;
-}
+using sfzfixture::describe;
 
 class SfzImporterTest : public ::testing::Test
 {

@@ -1,13 +1,15 @@
 // orvanelle-info [--samples] FILE
-// Loads an SF2/SF3 soundfont and prints its INFO texts ("KEY: text", line breaks written as
+// Loads a soundfont (SF2, SF3, SFZ or DLS, chosen as the plug-in chooses) and prints its INFO texts ("KEY: text", line breaks written as
 // \n), one line per preset in preset-key order ("bbb:ppp Name"), and with --samples one
-// tab-separated line per sample ending in an FNV-1a 64 hash of its decoded data.
+// tab-separated line per sample ending in an FNV-1a 64 hash of its decoded data (sample
+// names only for SF2/SF3, whose headers hold them; the model keeps none).
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "soundfont/FileExtension.h"
 #include "soundfont/Sf2Reader.h"
 #include "soundfont/SynthSoundfontFile.h"
 
@@ -73,11 +75,9 @@ int main(int argc, char** argv)
     if (!path)
         return usage();
 
-    Sf2Reader::FileSource source(path);
-    std::string error = "cannot open the file";
-    std::unique_ptr<SynthSoundfontFile> soundfont;
-    if (source.isOpen())
-        soundfont = SynthSoundfontFile::loadSf2(source, error);
+    std::string error;
+    // Default modulator set 1, the one the plug-in plays with.
+    const std::unique_ptr<SynthSoundfontFile> soundfont = SynthSoundfontFile::loadFromFile(path, error, 1);
     if (!soundfont)
     {
         std::printf("error: %s\n", error.c_str());
@@ -104,9 +104,14 @@ int main(int argc, char** argv)
 
     if (withSamples)
     {
-        // The model keeps no sample names; they come from the file's headers.
+        // The model keeps no sample names; an SF2/SF3 file's headers have them.
         Sf2Reader reader;
-        reader.read(source);
+        const std::string extension = lowerCaseExtension(path);
+        if (extension != ".sfz" && extension != ".dls")
+        {
+            Sf2Reader::FileSource source(path);
+            reader.read(source);
+        }
         for (int i = 0; i < soundfont->sampleCount(); ++i)
         {
             const ISynthSample& sample = *soundfont->sample(i);
