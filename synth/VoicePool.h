@@ -111,6 +111,7 @@ private:
     bool inRange(unsigned index, unsigned from, unsigned to) const;
     void applyExclusiveClasses();
     void dropFinishedVoices();
+    void stopByExclusiveClass(Voice& v);
     int liveVoiceCount() const;
     void stealVoices(unsigned start, unsigned end, int count);
 
