@@ -7,7 +7,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 class PluginSoundfont;
 
@@ -81,8 +83,13 @@ public:
     void setPolyphony(int voices);
     int getPolyphony() const { return polyphony; }
 
-    // Loads a soundfont on the pool's thread; returns at once.
+    // Loads a soundfont on the pool's thread; returns at once. Only the newest request's
+    // result is installed; a failure sets errorText and the current soundfont plays on.
     void loadSoundfont(const juce::File& file);
+    // Installs a load result (loading or restoring thread): the handle goes to the engine,
+    // then path and handle are recorded; a null handle only sets the error text. A refused
+    // install sets its own text. A success adds the path to the recent files.
+    void setSoundfont(std::shared_ptr<PluginSoundfont> handle, const juce::String& path, juce::String text);
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
@@ -120,7 +127,13 @@ private:
     // Builds the 36-entry output table; channel and effects pairs the user has not chosen are
     // silenced and left out.
     void mapOutputs(juce::AudioBuffer<float>& buffer, float** outputs);
+    // Runs install and clears `loading` when requestId is still the newest request, all
+    // under installMutex; false, doing nothing, for a stale request.
+    bool installIfNewest(int requestId, const std::function<void()>& install);
 
+    // Makes a request's newest-check and its install one step. Outermost of our locks:
+    // taken before the engine mutex and soundfontLock, never while a cache lock is held.
+    std::mutex installMutex;
     int polyphony = defaultPolyphony;
     bool prepared = false;
     double sampleRate = 48000.0;
