@@ -78,16 +78,21 @@ ProgramMode modeFromState(const juce::var& value)
     return mode == 1 ? ProgramMode::sixteenChannels : mode == 2 ? ProgramMode::mpe : ProgramMode::onePreset;
 }
 
-// The parameter tree with every value that is not a finite number left out, so such a
-// value leaves its parameter unchanged instead of feeding NaN to the synthesiser.
-juce::ValueTree finiteParameters(const juce::ValueTree& stored)
+// The parameter tree with every value that is not a finite number replaced by the
+// parameter's current value, so that it stays unchanged instead of feeding NaN to the
+// synthesiser.
+juce::ValueTree finiteParameters(const juce::ValueTree& stored, juce::AudioProcessorValueTreeState& state)
 {
     auto parameters = stored.createCopy();
     for (auto child : parameters)
     {
         const juce::var value = child.getProperty("value");
         const bool number = value.isInt() || value.isInt64() || value.isDouble() || value.isBool() || value.isString();
-        if (!value.isVoid() && (!number || !std::isfinite(static_cast<double>(value))))
+        if (value.isVoid() || (number && std::isfinite(static_cast<double>(value))))
+            continue;
+        if (const auto* current = state.getRawParameterValue(child.getProperty("id").toString()))
+            child.setProperty("value", current->load(), nullptr);
+        else
             child.removeProperty("value", nullptr);
     }
     return parameters;
@@ -147,7 +152,7 @@ void PluginProcessor::setStateInformation(const void* data, int size)
 
     const auto parameters = root.getChildWithName(parameterState.state.getType());
     if (parameters.isValid())
-        parameterState.replaceState(finiteParameters(parameters));
+        parameterState.replaceState(finiteParameters(parameters, parameterState));
     setPolyphony(integerOr(root.getProperty("polyphony"), 1, VoicePool::maxPolyphony, defaultPolyphony));
     multipleOutputs = integerOr(root.getProperty("multipleOutputs"), 0, 1, 0) != 0;
 
