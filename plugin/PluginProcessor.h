@@ -80,6 +80,8 @@ public:
     // the synthesiser limits the number.
     void setPolyphony(int voices);
     int getPolyphony() const { return polyphony; }
+    // The block size the synthesiser was last prepared for (at least 64).
+    int getPreparedBlockSize() const { return blockSize; }
 
     // Loads a soundfont on the pool's thread; returns at once.
     void loadSoundfont(const juce::File& file);
