@@ -82,6 +82,8 @@ public:
     // the synthesiser limits the number.
     void setPolyphony(int voices);
     int getPolyphony() const { return polyphony; }
+    // The block size the synthesiser was last prepared for (at least 64).
+    int getPreparedBlockSize() const { return blockSize; }
 
     // Loads a soundfont on the pool's thread; returns at once. Only the newest request's
     // result is installed; a failure sets errorText and the current soundfont plays on.
