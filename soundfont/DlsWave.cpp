@@ -100,3 +100,18 @@ int readDlsWaveChannel(Sf2Reader::Source& source, uint32_t offset, uint16_t chan
     length = static_cast<uint32_t>(file->readAllFrames(channel, data16, data24));
     return DlsWaveResult::ok;
 }
+
+int readDlsWaveChannels(Sf2Reader::Source& source, uint32_t offset, std::vector<SoundFile::ChannelData>& channels,
+                        uint32_t& length)
+{
+    channels.clear();
+    length = 0;
+    std::string image;
+    if (!extractDlsWave(source, offset, image))
+        return DlsWaveResult::noWave;
+    const auto file = SoundFile::openMemory(image.data(), image.size());
+    if (!file)
+        return DlsWaveResult::unreadable;
+    length = static_cast<uint32_t>(file->readAllChannels(channels));
+    return DlsWaveResult::ok;
+}

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "soundfont/Sf2Reader.h"
+#include "soundfont/SoundFile.h"
 
 // The waves of a DLS file, read through libsndfile: each LIST "wave" is rebuilt as a
 // standalone RIFF WAVE image, so every encoding the library reads is accepted.
@@ -31,3 +32,8 @@ int readDlsWaveInfo(Sf2Reader::Source& source, uint32_t offset, uint32_t& frames
 // keeps sample data. On ok the arrays hold length values (both null for an empty wave).
 int readDlsWaveChannel(Sf2Reader::Source& source, uint32_t offset, uint16_t channel,
                        std::unique_ptr<int16_t[]>& data16, std::unique_ptr<uint8_t[]>& data24, uint32_t& length);
+
+// Every channel of the wave at offset from one decoding pass, each as readDlsWaveChannel
+// gives it (no channels for an empty wave).
+int readDlsWaveChannels(Sf2Reader::Source& source, uint32_t offset, std::vector<SoundFile::ChannelData>& channels,
+                        uint32_t& length);

@@ -122,10 +122,10 @@ bool SoundFile::readsAsFloat() const
     return subtype == SF_FORMAT_FLOAT || subtype == SF_FORMAT_DOUBLE;
 }
 
-// Reads up to frames frames in chunks, handing each frame's sample of the channel and
-// its position to convert. Returns the frames the library delivered.
-template <typename Sample, typename Convert>
-uint32_t SoundFile::readInterleaved(uint16_t channel, uint32_t frames, Convert convert)
+// Reads up to frames frames in chunks, handing each whole frame and its position to
+// onFrame. Returns the frames the library delivered.
+template <typename Sample, typename OnFrame>
+uint32_t SoundFile::readFrames(uint32_t frames, OnFrame onFrame)
 {
     const size_t channels = static_cast<size_t>(info->channels);
     std::vector<Sample> buffer(std::min(frames, kChunkFrames) * channels);
@@ -142,12 +142,19 @@ uint32_t SoundFile::readInterleaved(uint16_t channel, uint32_t frames, Convert c
             break;
         const auto count = static_cast<uint32_t>(std::min<sf_count_t>(got, wanted));
         for (uint32_t i = 0; i < count; ++i)
-            convert(done + i, buffer[channel + i * channels]);
+            onFrame(done + i, &buffer[i * channels]);
         done += count;
         if (count < wanted)
             break;
     }
     return done;
+}
+
+// The same, handing one channel's sample of each frame to convert.
+template <typename Sample, typename Convert>
+uint32_t SoundFile::readInterleaved(uint16_t channel, uint32_t frames, Convert convert)
+{
+    return readFrames<Sample>(frames, [&](uint32_t i, const Sample* frame) { convert(i, frame[channel]); });
 }
 
 uint32_t SoundFile::readChannelAsInt(uint16_t channel, uint32_t frames, int16_t* out16, uint8_t* out24)
@@ -178,27 +185,51 @@ int32_t SoundFile::readAllFrames(uint16_t channel, std::unique_ptr<int16_t[]>& d
 {
     data16.reset();
     data24.reset();
+    std::vector<ChannelData> channels;
+    const int32_t count = readAllChannels(channels);
+    if (channels.empty())
+        return 0;
+    ChannelData& chosen = channels[channel < channels.size() ? channel : 0];
+    data16 = std::move(chosen.data16);
+    data24 = std::move(chosen.data24);
+    return count;
+}
+
+int32_t SoundFile::readAllChannels(std::vector<ChannelData>& channels)
+{
+    channels.clear();
     if (info->channels <= 0 || info->frames <= 0)
         return 0;
-    if (channel >= info->channels)
-        channel = 0;
+    const auto channelCount = static_cast<size_t>(info->channels);
     // Grown as frames arrive, so a stream that claims more than it holds costs only what it holds.
     const auto claimed = static_cast<uint32_t>(std::min<sf_count_t>(info->frames, INT32_MAX));
-    std::vector<int16_t> high;
-    std::vector<uint8_t> low;
-    high.reserve(std::min(claimed, kChunkFrames));
-    low.reserve(std::min(claimed, kChunkFrames));
-    const uint32_t count = readInterleaved<int32_t>(channel, claimed, [&](uint32_t, int32_t v) {
-        int16_t h;
-        uint8_t l;
-        splitInt(v, h, l);
-        high.push_back(h);
-        low.push_back(l);
+    std::vector<std::vector<int16_t>> high(channelCount);
+    std::vector<std::vector<uint8_t>> low(channelCount);
+    for (size_t c = 0; c < channelCount; ++c)
+    {
+        high[c].reserve(std::min(claimed, kChunkFrames));
+        low[c].reserve(std::min(claimed, kChunkFrames));
+    }
+    const uint32_t count = readFrames<int32_t>(claimed, [&](uint32_t, const int32_t* frame) {
+        for (size_t c = 0; c < channelCount; ++c)
+        {
+            int16_t h;
+            uint8_t l;
+            splitInt(frame[c], h, l);
+            high[c].push_back(h);
+            low[c].push_back(l);
+        }
     });
-    data16 = std::make_unique<int16_t[]>(count);
-    data24 = std::make_unique<uint8_t[]>(count);
-    std::copy(high.begin(), high.end(), data16.get());
-    std::copy(low.begin(), low.end(), data24.get());
+    channels.resize(channelCount);
+    for (size_t c = 0; c < channelCount; ++c)
+    {
+        channels[c].data16 = std::make_unique<int16_t[]>(count);
+        channels[c].data24 = std::make_unique<uint8_t[]>(count);
+        std::copy(high[c].begin(), high[c].end(), channels[c].data16.get());
+        std::copy(low[c].begin(), low[c].end(), channels[c].data24.get());
+        std::vector<int16_t>().swap(high[c]); // free as we go: peak memory stays near one copy
+        std::vector<uint8_t>().swap(low[c]);
+    }
     return static_cast<int32_t>(count);
 }
 

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "soundfont/MemoryReadStream.h"
 #include "soundfont/SampleFileInfo.h"
@@ -41,9 +42,20 @@ public:
     int32_t readAllFrames(uint16_t channel, std::unique_ptr<int16_t[]>& data16,
                           std::unique_ptr<uint8_t[]>& data24);
 
+    struct ChannelData
+    {
+        std::unique_ptr<int16_t[]> data16;
+        std::unique_ptr<uint8_t[]> data24;
+    };
+    // Reads the whole stream once into one pair of arrays per channel and returns the frames
+    // read; no channels when the stream claims no channels or no frames.
+    int32_t readAllChannels(std::vector<ChannelData>& channels);
+
 private:
     SoundFile();
     bool readsAsFloat() const;
+    template <typename Sample, typename OnFrame>
+    uint32_t readFrames(uint32_t frames, OnFrame onFrame);
     template <typename Sample, typename Convert>
     uint32_t readInterleaved(uint16_t channel, uint32_t frames, Convert convert);
     uint32_t readChannelAsInt(uint16_t channel, uint32_t frames, int16_t* out16, uint8_t* out24);

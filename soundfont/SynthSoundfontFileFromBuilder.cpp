@@ -85,6 +85,40 @@ bool readSampleFile(const std::string& utf8Path, uint16_t channel, std::unique_p
     data24.reset(new (std::nothrow) uint8_t[frames]);
     return data16 && data24 && file->readChannel(channel, frames, data16.get(), data24.get());
 }
+// The DLS wave whose samples are being made, decoded once for all its channels: a wave's
+// channels are consecutive samples, and decoding the whole wave per channel would cost
+// channels times the wave.
+struct DecodedWave
+{
+    bool valid = false;
+    uint32_t offset = 0;
+    int result = DlsWaveResult::noWave;
+    uint32_t length = 0;
+    std::vector<SoundFile::ChannelData> channels;
+
+    bool take(Sf2Reader::Source& source, uint32_t waveOffset, uint16_t channel, std::unique_ptr<int16_t[]>& data16,
+              std::unique_ptr<uint8_t[]>& data24, uint32_t& frames)
+    {
+        if (!valid || offset != waveOffset)
+        {
+            channels.clear(); // free the previous wave before decoding the next
+            valid = true;
+            offset = waveOffset;
+            result = readDlsWaveChannels(source, waveOffset, channels, length);
+        }
+        if (result != DlsWaveResult::ok)
+            return false;
+        frames = length;
+        if (channels.empty())
+            return true;
+        SoundFile::ChannelData& slot = channels[channel < channels.size() ? channel : 0];
+        if (!slot.data16) // already handed to another sample of this wave
+            return readDlsWaveChannel(source, waveOffset, channel, data16, data24, frames) == DlsWaveResult::ok;
+        data16 = std::move(slot.data16);
+        data24 = std::move(slot.data24);
+        return true;
+    }
+};
 } // namespace
 
 std::unique_ptr<SynthSoundfontFile> SynthSoundfontFile::loadFromBuilder(Builder& builder, Sf2Reader::Source* source)
@@ -106,6 +140,7 @@ std::unique_ptr<SynthSoundfontFile> SynthSoundfontFile::loadFromBuilder(Builder&
 void SynthSoundfontFile::addBuilderSamples(Builder& builder, Sf2Reader::Source* source)
 {
     samples.reserve(builder.samples.size());
+    DecodedWave wave;
     for (const auto& described : builder.samples)
     {
         const auto& attributes = described.attributes;
@@ -126,9 +161,8 @@ void SynthSoundfontFile::addBuilderSamples(Builder& builder, Sf2Reader::Source* 
         uint32_t frames = 0;
         bool read;
         if (source)
-            read = readDlsWaveChannel(*source, attributeOr(attributes, BuilderAttribute::dlsWaveOffset, 0), channel,
-                                      data16, data24, frames)
-                == DlsWaveResult::ok;
+            read = wave.take(*source, attributeOr(attributes, BuilderAttribute::dlsWaveOffset, 0), channel, data16,
+                             data24, frames);
         else
             read = readSampleFile(described.path, channel, data16, data24, frames);
         if (!read)

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 
 #include "soundfont/dls/DlsDefaultModulators.h"
 #include "synth/Generators.h"
@@ -190,18 +189,37 @@ bool DlsArticulation::isZeroTime(uint16_t destination) const
 }
 
 // A later block with the same source, control and destination replaces the earlier one in
-// its place. Hashed, so a hostile block count costs linear time.
+// its place. An open-addressed table of positions, grown with the distinct blocks, keeps a
+// hostile block count linear in time and its memory proportional to what is kept.
 void DlsArticulation::mergeDuplicates(const DlsConnectionList& blocks)
 {
-    std::unordered_map<uint64_t, std::size_t> positions;
-    positions.reserve(std::min<std::size_t>(blocks.size(), 1u << 16));
+    constexpr std::size_t kEmpty = SIZE_MAX;
+    int slotBits = 6;
+    std::vector<std::size_t> positions(std::size_t(1) << slotBits, kEmpty);
+    const auto slotOf = [&](uint64_t key) {
+        const std::size_t mask = positions.size() - 1;
+        std::size_t slot = std::size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - slotBits));
+        while (positions[slot] != kEmpty && blockKey(connections[positions[slot]]) != key)
+            slot = (slot + 1) & mask;
+        return slot;
+    };
     for (const DlsConnection& block : blocks)
     {
-        const auto [found, added] = positions.try_emplace(blockKey(block), connections.size());
-        if (added)
-            connections.push_back(block);
-        else
-            connections[found->second] = block;
+        const std::size_t slot = slotOf(blockKey(block));
+        if (positions[slot] != kEmpty)
+        {
+            connections[positions[slot]] = block;
+            continue;
+        }
+        positions[slot] = connections.size();
+        connections.push_back(block);
+        if (2 * connections.size() > positions.size())
+        {
+            ++slotBits;
+            positions.assign(std::size_t(1) << slotBits, kEmpty);
+            for (std::size_t i = 0; i < connections.size(); ++i)
+                positions[slotOf(blockKey(connections[i]))] = i;
+        }
     }
 }
 
@@ -243,10 +261,9 @@ void DlsArticulation::convertLfoOrEnvelope(const DlsConnection& block)
         setGenerator(generator, v);
         return;
     }
+    const dlstransform::InputForm form = dlstransform::controlForm(block.transform);
     uint16_t word = 0;
-    if (dlsSourceToModulatorSource(block.control, dlstransform::controlCurve(block.transform),
-                                   dlstransform::controlBipolar(block.transform),
-                                   dlstransform::controlInvert(block.transform), word))
+    if (dlsSourceToModulatorSource(block.control, form.curve, form.bipolar, form.invert, word))
         mergeModulator(modulators, SynthModulator{word, uint16_t(generator), 0, 0, saturate16(v), 0});
 }
 
@@ -256,9 +273,9 @@ void DlsArticulation::convertModulated(const DlsConnection& block)
     const bool sourceIsControl = block.source == dlssrc::none;
     const uint16_t source = sourceIsControl ? block.control : block.source;
     const uint16_t control = sourceIsControl ? uint16_t(dlssrc::none) : block.control;
-    const int curve = sourceIsControl ? dlstransform::controlCurve(transform) : dlstransform::sourceCurve(transform);
-    const bool bipolar = sourceIsControl ? dlstransform::controlBipolar(transform) : dlstransform::sourceBipolar(transform);
-    const bool invert = sourceIsControl ? dlstransform::controlInvert(transform) : dlstransform::sourceInvert(transform);
+    const dlstransform::InputForm sourceForm =
+        sourceIsControl ? dlstransform::controlForm(transform) : dlstransform::sourceForm(transform);
+    const dlstransform::InputForm controlForm = dlstransform::controlForm(transform);
     const uint16_t destination = block.destination;
     const double v = scaleValue(block.scale);
 
@@ -290,11 +307,10 @@ void DlsArticulation::convertModulated(const DlsConnection& block)
         return;
     uint16_t sourceWord = 0;
     uint16_t amountWord = 0;
-    if (!dlsSourceToModulatorSource(source, curve != 0 ? curve : dlstransform::output(transform), bipolar, invert,
-                                    sourceWord)
-        || !dlsSourceToModulatorSource(control, dlstransform::controlCurve(transform),
-                                       dlstransform::controlBipolar(transform),
-                                       dlstransform::controlInvert(transform), amountWord))
+    const int sourceCurve = sourceForm.curve != 0 ? sourceForm.curve : dlstransform::output(transform);
+    if (!dlsSourceToModulatorSource(source, sourceCurve, sourceForm.bipolar, sourceForm.invert, sourceWord)
+        || !dlsSourceToModulatorSource(control, controlForm.curve, controlForm.bipolar, controlForm.invert,
+                                       amountWord))
         return;
 
     if (source == dlssrc::pitchWheel && control == dlssrc::rpn0 && generator == gen::fineTune)
@@ -407,10 +423,4 @@ void mergeModulator(std::vector<SynthModulator>& list, const SynthModulator& mod
         }
     if (list.size() < DlsArticulation::kMaxModulators)
         list.push_back(modulator);
-}
-
-const DlsConnectionList& chooseDlsConnections(bool regionHasArticulation, const DlsConnectionList& region,
-                                              const DlsConnectionList& instrument)
-{
-    return regionHasArticulation ? region : instrument;
 }

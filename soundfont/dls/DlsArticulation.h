@@ -61,8 +61,3 @@ bool sameModulatorKey(const SynthModulator& a, const SynthModulator& b);
 // Adds the amount to an equal modulator (same sources, transform, destination), saturating,
 // or appends it while the list holds fewer than DlsArticulation::kMaxModulators.
 void mergeModulator(std::vector<SynthModulator>& list, const SynthModulator& modulator);
-
-// The articulation of a region: its own when it has one (even an empty one), else its
-// instrument's. Region articulation replaces the instrument's whole, never adds to it.
-const DlsConnectionList& chooseDlsConnections(bool regionHasArticulation, const DlsConnectionList& region,
-                                              const DlsConnectionList& instrument);

@@ -4,9 +4,10 @@
 #include <cstdint>
 #include <vector>
 
-// One DLS connection block (12 bytes in an "art1"/"art2" chunk), as stored, except that
-// level-1 blocks are already reduced to the level-2 meaning by the reader: transform keeps
-// only its output transform and the pitch wheel and controller 10 carry the bipolar bit.
+// One DLS connection block (12 bytes in an "art1"/"art2" chunk), as stored, except that the
+// reader gives level-1 blocks their level-2 meaning in the transform word alone: it keeps only
+// the output transform (bits 0-3), and for a pitch-wheel (0x0006) or controller-10 (0x008A)
+// source it adds the source-bipolar bit 0x4000 to the transform. The source stays as stored.
 struct DlsConnection
 {
     uint16_t source = 0;
@@ -88,6 +89,16 @@ constexpr int sourceCurve(uint16_t t) { return (t >> 10) & 0x0F; }
 constexpr bool sourceBipolar(uint16_t t) { return (t >> 14) & 1; }
 constexpr bool sourceInvert(uint16_t t) { return (t >> 15) & 1; }
 constexpr uint16_t sourceBipolarBit = 0x4000;
+
+// How one input (the source or the control) is shaped.
+struct InputForm
+{
+    int curve = 0;
+    bool bipolar = false;
+    bool invert = false;
+};
+constexpr InputForm sourceForm(uint16_t t) { return {sourceCurve(t), sourceBipolar(t), sourceInvert(t)}; }
+constexpr InputForm controlForm(uint16_t t) { return {controlCurve(t), controlBipolar(t), controlInvert(t)}; }
 } // namespace dlstransform
 
 // The scale values that stand for "no time" and for "filter off".

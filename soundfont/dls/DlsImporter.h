@@ -65,10 +65,12 @@ private:
     void indexWaves();
     void setSoundfontTexts();
     void prepareInstrument(const DlsInstrument& instrument);
+    void takePreset(int bank, int number);
     int presetNumberFor(int bank, int program);
 
     std::map<uint32_t, int> wavesByPoolOffset; // the first wave at each pool offset
     std::map<int, int> takenPresets;           // bank * 128 + program -> presets on it
+    std::map<int, int> numbersTaken;           // bank -> distinct numbers taken in it
     // Per instrument, so that a hostile region count stays linear.
     const DlsInstrument* preparedInstrument = nullptr;
     std::unique_ptr<DlsArticulation> instrumentArticulation;

@@ -151,13 +151,14 @@ void DlsImporter::indexWaves()
     for (size_t i = 0; i < waves.size(); ++i)
         wavesByPoolOffset.emplace(waves[i].poolOffset, static_cast<int>(i));
     takenPresets.clear();
+    numbersTaken.clear();
     for (int index : builder->listIndices({ElementKind::preset}))
     {
         const ElementId id{ElementKind::preset, index};
         const uint32_t bank = builder->get(id, BuilderAttribute::bank).asUnsigned32();
         const uint32_t number = builder->get(id, BuilderAttribute::presetNumber).asUnsigned32();
         if (bank <= 128 && number <= 127)
-            ++takenPresets[static_cast<int>(bank * 128 + number)];
+            takePreset(static_cast<int>(bank), static_cast<int>(number));
     }
 }
 
@@ -429,10 +430,18 @@ void DlsImporter::addModulators(ElementId element, const std::vector<SynthModula
     }
 }
 
+void DlsImporter::takePreset(int bank, int number)
+{
+    if (takenPresets[bank * 128 + number]++ == 0)
+        ++numbersTaken[bank];
+}
+
 int DlsImporter::presetNumberFor(int bank, int program)
 {
     const auto isFree = [this, bank](int number) { return takenPresets.count(bank * 128 + number) == 0; };
     if (isFree(program))
+        return program;
+    if (numbersTaken[bank] >= 128) // a full bank: no search, the number is shared
         return program;
     const int closest = nearestFreePresetNumber(program, isFree);
     return closest < 0 ? program : closest;
@@ -485,7 +494,7 @@ void DlsImporter::addInstrument(const DlsInstrument& instrument, std::vector<Dls
     else
         bank = instrument.bank & 0x7F;
     const int number = presetNumberFor(bank, static_cast<int>(instrument.program & 0x7F));
-    ++takenPresets[bank * 128 + number];
+    takePreset(bank, number);
 
     const ElementId preset{ElementKind::preset, builder->add({ElementKind::preset})};
     builder->setText(preset, BuilderAttribute::name, name);

@@ -22,13 +22,12 @@ std::string baseNameOf(const std::string& path)
 
 // The smallest number from 0 whose names (one per suffix) are all free.
 int freeNameNumber(const std::string& base, const std::vector<std::string>& suffixes,
-                   const std::vector<std::string>& taken)
+                   const SfzBuilderSamples& taken)
 {
     int number = 0;
     for (; number < kLastNameNumber; ++number)
         if (std::none_of(suffixes.begin(), suffixes.end(), [&](const std::string& suffix) {
-                return containsIgnoringCase(taken,
-                                            makeSampleName(base, kSampleNameLength, number, suffix));
+                return taken.isNameTaken(makeSampleName(base, kSampleNameLength, number, suffix));
             }))
             break;
     return number;
@@ -50,18 +49,15 @@ std::vector<int> SfzRegion::addSample(ISoundfontBuilder& builder, ElementId& sam
     if (!path)
         return {};
 
-    std::vector<int> indices;
-    std::vector<std::string> takenNames;
+    // A file an earlier region brought in keeps its samples.
+    SfzBuilderSamples& known = finder.builderSamples();
+    known.catchUp(builder);
     sampleId.kind = ElementKind::sample;
-    for (const int index : builder.listIndices(sampleId))
+    if (const std::vector<int>& shared = known.madeFrom(*path); !shared.empty())
     {
-        sampleId.index = index;
-        if (builder.getText(sampleId, BuilderAttribute::samplePath) == *path)
-            indices.push_back(index);
-        takenNames.push_back(builder.getText(sampleId, BuilderAttribute::name));
+        sampleId.index = shared.back();
+        return shared;
     }
-    if (!indices.empty())
-        return indices;
 
     const auto& details = finder.info(*path);
     if (!details)
@@ -72,9 +68,10 @@ std::vector<int> SfzRegion::addSample(ISoundfontBuilder& builder, ElementId& sam
     const bool stereo = info.channels == 2;
     const std::vector<std::string> suffixes =
         stereo ? std::vector<std::string>{"L", "R"} : std::vector<std::string>{""};
-    const int number = freeNameNumber(base, suffixes, takenNames);
+    const int number = freeNameNumber(base, suffixes, known);
     const SampleFileLoop loop = info.loops.empty() ? SampleFileLoop{} : info.loops.front();
 
+    std::vector<int> indices;
     for (int channel = 0; channel < info.channels; ++channel)
     {
         sampleId.index = builder.add(sampleId);

@@ -111,10 +111,3 @@ std::string makeSampleName(const std::string& name, int maximum, int number,
     }
     return truncateUtf8(name, room) + suffix;
 }
-
-bool containsIgnoringCase(const std::vector<std::string>& list, const std::string& text)
-{
-    const std::string lowered = toLowerAscii(text);
-    return std::any_of(list.begin(), list.end(),
-                       [&](const std::string& item) { return toLowerAscii(item) == lowered; });
-}

@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "soundfont/SampleFileInfo.h"
+#include "soundfont/sfz/SfzBuilderSamples.h"
 
 // Finds the sample files an SFZ instrument names below its folder, and reads their details.
 // Paths are UTF-8 texts with '/' separators; file system errors count as missing files.
-// Answers are kept for the finder's life (one import), so a library naming its samples in
-// another letter case, or one file in many regions, costs one walk and one open per file.
+// Answers are kept for the finder's life (one import, one builder), so a library naming its
+// samples in another letter case, or one file in many regions, costs one walk and one open
+// per file.
 class SfzSampleFinder
 {
 public:
@@ -28,6 +30,8 @@ public:
     const std::optional<SampleFileInfo>& info(const std::string& path);
 
     const std::string& folder() const { return sfzFolder; }
+    // The samples the import has added to its builder so far.
+    SfzBuilderSamples& builderSamples() { return samples; }
 
 private:
     const std::vector<std::string>& listedNames(const std::string& base);
@@ -36,6 +40,7 @@ private:
     std::map<std::string, std::optional<std::string>> resolved;
     std::map<std::string, std::vector<std::string>> listings;
     std::map<std::string, std::optional<SampleFileInfo>> infos;
+    SfzBuilderSamples samples;
 };
 
 // The walk of SfzSampleFinder::find from a fresh finder.
@@ -45,6 +50,3 @@ std::vector<std::string> findSampleFile(const std::string& folder, std::vector<s
 // UTF-16 code units; name is cut at a character boundary to make room.
 std::string makeSampleName(const std::string& name, int maximum, int number,
                            const std::string& suffix);
-
-// Whether the list holds text with ASCII letter case ignored.
-bool containsIgnoringCase(const std::vector<std::string>& list, const std::string& text);

@@ -19,7 +19,7 @@ std::vector<int16_t> ramp(size_t frames, int step)
     return data;
 }
 
-struct WaveSpec
+struct WrittenWave
 {
     std::string name;
     uint16_t channels;
@@ -27,7 +27,7 @@ struct WaveSpec
     std::vector<int16_t> interleaved;
 };
 
-struct RegionSpec
+struct WrittenRegion
 {
     uint16_t keyLow, keyHigh;
     int wave;
@@ -35,25 +35,26 @@ struct RegionSpec
     int16_t fineTune;
     bool loop;
     uint32_t loopStart, loopLength;
+    uint16_t velocityLow = 0, velocityHigh = 127;
 };
 
-struct InstrumentSpec
+struct WrittenInstrument
 {
     std::string name;
     uint8_t bankCoarse, bankFine;
     uint32_t program;
     bool drum;
-    std::vector<RegionSpec> regions;
+    std::vector<WrittenRegion> regions;
 };
 
 // Writes the file with libgig: structure first, then each wave's data into the saved file.
-void writeWithLibgig(const std::string& path, const std::string& name, const std::vector<WaveSpec>& waves,
-                     const std::vector<InstrumentSpec>& instruments)
+void writeWithLibgig(const std::string& path, const std::string& name, const std::vector<WrittenWave>& waves,
+                     const std::vector<WrittenInstrument>& instruments)
 {
     DLS::File file;
     file.pInfo->Name = name;
     std::vector<DLS::Sample*> samples;
-    for (const WaveSpec& wave : waves)
+    for (const WrittenWave& wave : waves)
     {
         DLS::Sample* sample = file.AddSample();
         sample->pInfo->Name = wave.name;
@@ -66,28 +67,30 @@ void writeWithLibgig(const std::string& path, const std::string& name, const std
         sample->Resize(wave.interleaved.size() / wave.channels);
         samples.push_back(sample);
     }
-    for (const InstrumentSpec& spec : instruments)
+    for (const WrittenInstrument& plan : instruments)
     {
         DLS::Instrument* instrument = file.AddInstrument();
-        instrument->pInfo->Name = spec.name;
-        instrument->MIDIBankCoarse = spec.bankCoarse;
-        instrument->MIDIBankFine = spec.bankFine;
-        instrument->MIDIProgram = spec.program;
-        instrument->IsDrum = spec.drum;
-        for (const RegionSpec& regionSpec : spec.regions)
+        instrument->pInfo->Name = plan.name;
+        instrument->MIDIBankCoarse = plan.bankCoarse;
+        instrument->MIDIBankFine = plan.bankFine;
+        instrument->MIDIProgram = plan.program;
+        instrument->IsDrum = plan.drum;
+        for (const WrittenRegion& planned : plan.regions)
         {
             DLS::Region* region = instrument->AddRegion();
-            region->SetSample(samples[regionSpec.wave]);
-            region->SetKeyRange(regionSpec.keyLow, regionSpec.keyHigh);
-            region->UnityNote = regionSpec.unityNote;
-            region->FineTune = regionSpec.fineTune;
-            if (regionSpec.loop)
+            region->SetSample(samples[planned.wave]);
+            region->SetKeyRange(planned.keyLow, planned.keyHigh);
+            region->VelocityRange.low = planned.velocityLow;
+            region->VelocityRange.high = planned.velocityHigh;
+            region->UnityNote = planned.unityNote;
+            region->FineTune = planned.fineTune;
+            if (planned.loop)
             {
                 DLS::sample_loop_t loop{};
                 loop.Size = sizeof(loop);
                 loop.LoopType = 0;
-                loop.LoopStart = regionSpec.loopStart;
-                loop.LoopLength = regionSpec.loopLength;
+                loop.LoopStart = planned.loopStart;
+                loop.LoopLength = planned.loopLength;
                 region->AddSampleLoop(&loop);
             }
         }
@@ -126,11 +129,11 @@ TEST(GigWrittenDls, InstrumentsRegionsSamplesAndLoopsSurvive)
 {
     const auto folder = testpaths::freshTempFolder("GigWrittenDls");
     const std::string path = (folder / "written.dls").string();
-    const std::vector<WaveSpec> waves = {
+    const std::vector<WrittenWave> waves = {
         {"Sine", 1, 22050, ramp(3000, 7)},
         {"Pair", 2, 44100, ramp(2 * 1500, 11)},
     };
-    const std::vector<InstrumentSpec> instruments = {
+    const std::vector<WrittenInstrument> instruments = {
         {"Lead", 0, 0, 5, false,
          {{0, 59, 0, 60, 0, true, 100, 2000}, {60, 127, 0, 60, 0, true, 100, 2000}}},
         {"Strings", 1, 0, 48, false, {{0, 127, 1, 57, -20, false, 0, 0}}},
@@ -188,5 +191,38 @@ TEST(GigWrittenDls, InstrumentsRegionsSamplesAndLoopsSurvive)
     ASSERT_EQ(kit.zoneCount(), 1);
     EXPECT_EQ(generatorOf(*kit.zone(0), 43, 0x7F00), 36 | (36 << 8));
     EXPECT_EQ(generatorOf(*kit.zone(0), 58, -1), 36); // its unity note differs from the sample's
+}
+TEST(GigWrittenDls, RegionsSharingAWaveKeepTheirOwnValues)
+{
+    // Three velocity layers on one wave: two play it at note 62 with one loop, the loudest at
+    // 67 with a loop of its own. The sample takes the common values, the odd zone differs.
+    const auto folder = testpaths::freshTempFolder("GigWrittenDlsShared");
+    const std::string path = (folder / "layers.dls").string();
+    const std::vector<WrittenWave> waves = {{"Layer", 1, 32000, ramp(5000, 3)}};
+    WrittenRegion soft{0, 127, 0, 62, 0, true, 1000, 3000, 0, 40};
+    WrittenRegion medium{0, 127, 0, 62, 0, true, 1000, 3000, 41, 90};
+    WrittenRegion loud{0, 127, 0, 67, 0, true, 1200, 3000, 91, 127};
+    writeWithLibgig(path, "Layers", waves, {{"Layered", 0, 0, 10, false, {soft, medium, loud}}});
+
+    std::string error;
+    const auto model = SynthSoundfontFile::loadFromFile(path, error, 1);
+    ASSERT_TRUE(model) << error;
+    ASSERT_EQ(model->sampleCount(), 1);
+    const ISynthSample& sample = *model->sample(0);
+    EXPECT_EQ(sample.rootKey(), 62u);
+    EXPECT_EQ(sample.loopStart(), 1000u);
+    EXPECT_EQ(sample.loopEnd(), 4000u);
+    EXPECT_EQ(dataOf(sample), waves[0].interleaved);
+
+    const ISynthInstPrst& layered = *model->instrument(0);
+    ASSERT_EQ(layered.zoneCount(), 3);
+    const int velocityRanges[] = {0 | (40 << 8), 41 | (90 << 8), 91 | (127 << 8)};
+    for (int z = 0; z < 3; ++z)
+        EXPECT_EQ(generatorOf(*layered.zone(z), 44, 0x7F00), velocityRanges[z]) << z;
+    EXPECT_EQ(generatorOf(*layered.zone(0), 58, -1), -1);
+    EXPECT_EQ(generatorOf(*layered.zone(2), 58, -1), 67);
+    EXPECT_EQ(generatorOf(*layered.zone(2), 2, 0), 200); // loop start 200 frames later
+    EXPECT_EQ(generatorOf(*layered.zone(2), 3, 0), 200);
+    EXPECT_EQ(model->preset(0)->presetNumber(), 10);
 }
 } // namespace

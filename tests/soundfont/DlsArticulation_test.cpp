@@ -174,8 +174,8 @@ TEST(DlsArticulation, LfoAndEnvelopeSourcesUseRoutingGenerators)
 
         {"mod wheel scales the LFO depth", {block(dlssrc::lfo, cc(1), pitch, 50)}, modLfoDefaults,
          {modulator(word(0, ccByte(1)), gen::modLfoToPitch, 50)}},
-        {"control curve and flags carry over", {block(dlssrc::lfo, cc(2), attenuation, -12, controlCurve(convex, true, true))},
-         modLfoDefaults, {modulator(word(convex | 0xC0, ccByte(2)), gen::modLfoToVolume, -12)}},
+        {"control curve and flags carry over",
+         {block(dlssrc::lfo, cc(2), attenuation, -12, controlCurve(convex, true, true))}, modLfoDefaults, {modulator(word(convex | 0xC0, ccByte(2)), gen::modLfoToVolume, -12)}},
         // Same key as a DLS default: kept even at the synthesiser default's amount.
         {"channel pressure scales vibrato", {block(dlssrc::vibratoLfo, dlssrc::channelPressure, pitch, 50)},
          {{gen::freqVibLFO, -851}, {gen::delayVibLFO, -7973}},
@@ -315,8 +315,8 @@ TEST(DlsArticulation, DuplicateBlocksMergeInPlace)
     EXPECT_EQ(curves.modulators, (Modulators{modulator(word(convex | 0x80, kVelocity), gen::initialAttenuation, 300)}));
 
     // Different controls are different blocks.
-    EXPECT_EQ(DlsArticulation({block(dlssrc::lfo, 0, pitch, 10), block(dlssrc::lfo, cc(1), pitch, 20)}).connections.size(),
-              2u);
+    const DlsArticulation controls({block(dlssrc::lfo, 0, pitch, 10), block(dlssrc::lfo, cc(1), pitch, 20)});
+    EXPECT_EQ(controls.connections.size(), 2u);
 }
 
 TEST(DlsArticulation, EqualModulatorsAddUpAndSaturate)
@@ -490,14 +490,35 @@ TEST(DlsArticulation, DefaultModulators)
         EXPECT_EQ(isSynthDefaultModulator(c.modulator), c.isSynthDefault) << ::testing::PrintToString(c.modulator);
 }
 
-// A region with its own articulation ignores its instrument's entirely, even when its own is empty.
-TEST(DlsArticulation, RegionArticulationReplacesInstrumentArticulation)
+// Level-1 blocks reach the conversion with only an output transform, plus the source-bipolar
+// bit for the pitch wheel and CC10 (see DlsConnection); they must mean what the equivalent
+// level-2 block means.
+TEST(DlsArticulation, LevelOneBlocksMatchTheirLevelTwoForm)
 {
-    const DlsConnectionList instrument = {constant(dlsdst::pan, -300), constant(dlsdst::eg1Attack, -2000)};
-    const DlsConnectionList region = {constant(dlsdst::filterQ, 40)};
-    EXPECT_EQ(DlsArticulation(chooseDlsConnections(true, region, instrument)).generators,
-              (Generators{{gen::initialFilterQ, 40}}));
-    EXPECT_TRUE(DlsArticulation(chooseDlsConnections(true, {}, instrument)).generators.empty());
-    EXPECT_EQ(DlsArticulation(chooseDlsConnections(false, region, instrument)).generators,
-              (Generators{{gen::pan, -300}, {gen::attackVolEnv, -2000}}));
+    using namespace dlsdst;
+    struct FormCase
+    {
+        std::string name;
+        DlsConnection levelOne;
+        DlsConnection levelTwo;
+        Modulators modulators;
+    };
+    const std::vector<FormCase> cases = {
+        {"concave velocity to attenuation", block(dlssrc::keyOnVelocity, 0, attenuation, -480, concave),
+         block(dlssrc::keyOnVelocity, 0, attenuation, -480, sourceCurve(concave)),
+         {modulator(word(concave | 0x80, kVelocity), gen::initialAttenuation, 480)}},
+        {"pitch wheel by bend range", block(dlssrc::pitchWheel, dlssrc::rpn0, pitch, 12700, 0x4000),
+         block(dlssrc::pitchWheel, dlssrc::rpn0, pitch, 12700, sourceCurve(0, true)),
+         {modulator(word(0x40, kPitchWheel), gen::fineTune, 12601, word(0, kBendRange))}},
+        {"CC10 pan", block(cc(10), 0, pan, 400, 0x4000), block(cc(10), 0, pan, 400, sourceCurve(0, true)),
+         {modulator(word(0x40, ccByte(10)), gen::pan, 400)}},
+    };
+    for (const FormCase& c : cases)
+    {
+        EXPECT_EQ(DlsArticulation({c.levelOne}).modulators, c.modulators) << c.name;
+        EXPECT_EQ(DlsArticulation({c.levelTwo}).modulators, c.modulators) << c.name;
+    }
+    // Only the wheel is bipolar by nature: a level-2 CC10 block without the bit stays unipolar.
+    EXPECT_EQ(DlsArticulation({block(cc(10), 0, pan, 400)}).modulators,
+              (Modulators{modulator(word(0, ccByte(10)), gen::pan, 400)}));
 }

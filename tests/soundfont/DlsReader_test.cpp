@@ -69,8 +69,8 @@ TEST(DlsReader, ChildRunningPastItsParentIsCut)
 {
     // The INAM child claims 100 bytes, but its list ends after 6; the ICOP after the list
     // is still found at top level.
-    ReadDls read(dls::file(list("INFO", chunkDeclaring("INAM", 100, std::string("Short\0", 6))) + dls::info({{"ICOP", "c"}})));
-    EXPECT_EQ(read.importer.info["INAM"], "Short");
+    ReadDls read(dls::file(list("INFO", chunkDeclaring("INAM", 100, "Shorty")) + dls::info({{"ICOP", "c"}})));
+    EXPECT_EQ(read.importer.info["INAM"], "Shorty");
     EXPECT_EQ(read.importer.info["ICOP"], "c");
 }
 

@@ -167,6 +167,29 @@ TEST_F(SfzImportTest, LibraryBecomesOnePresetWithOneInstrumentPerGroup)
     EXPECT_EQ(describeZone(third->zone(1), {exclusiveClass}), "57:-");
 }
 
+TEST_F(SfzImportTest, StereoFilePannedToOneSidePlaysThatChannelAlone)
+{
+    sfzfixture::writeSample(folder + "/pair.wav", {.channels = 2});
+    sfzfixture::writeSample(folder + "/mono.wav");
+    const auto model = load("pan.sfz", "<group> sample=pair.wav <region> pan=-100 <region> pan=100"
+                                       " <region> pan=-99.9 <region> pan=99.95 <region> pan=99.8"
+                                       " <region> sample=mono.wav pan=-250");
+    ASSERT_TRUE(model);
+    const ISynthInstPrst* instrument = model->instrumentAt(0);
+    ASSERT_EQ(instrument->zoneCount(), 7);
+    const auto side = [&](int zone) {
+        return std::to_string(model->sample(sampleOf(instrument->zone(zone)))->sampleType()) + " "
+             + describeZone(instrument->zone(zone), {pan});
+    };
+    EXPECT_EQ(side(0), "4 17:-500");
+    EXPECT_EQ(side(1), "2 17:500");
+    EXPECT_EQ(side(2), "4 17:-499");
+    EXPECT_EQ(side(3), "2 17:499");
+    EXPECT_EQ(side(4), "4 17:-500"); // short of full: still the pair
+    EXPECT_EQ(side(5), "2 17:500");
+    EXPECT_EQ(side(6), "1 17:-500"); // a mono pan is clamped like the stereo one
+}
+
 TEST_F(SfzImportTest, EndAndLoopsFollowTheSampleFile)
 {
     const sfzfixture::SampleSpec looped{.frames = 2000, .hasInstrument = true, .loops = {{100, 1500}}};

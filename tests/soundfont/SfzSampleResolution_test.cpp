@@ -190,9 +190,6 @@ TEST_F(SfzSampleResolutionTest, SampleNamesFitTwentyUnits)
     for (const auto& c : cases)
         EXPECT_EQ(makeSampleName(c.name, 20, c.number, c.suffix), c.expected)
             << c.name << " " << c.number;
-
-    EXPECT_TRUE(containsIgnoringCase({"x", "ViolinL"}, "VIOLINl"));
-    EXPECT_FALSE(containsIgnoringCase({"\xC3\x89"}, "\xC3\xA9")); // only A to Z fold
 }
 
 TEST_F(SfzSampleResolutionTest, AfterHundredCollisionsTheTakenNameIsUsed)
