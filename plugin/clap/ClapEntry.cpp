@@ -11,7 +11,7 @@
 
 namespace
 {
-const char* const features[] = {
+const char* features[] = {
     CLAP_PLUGIN_FEATURE_INSTRUMENT,
     CLAP_PLUGIN_FEATURE_SAMPLER,
     CLAP_PLUGIN_FEATURE_STEREO,

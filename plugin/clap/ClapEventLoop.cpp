@@ -1,20 +1,24 @@
-#include "plugin/clap/ClapEventLoop.h"
-
+// JUCE's Linux message-thread helpers need its X11 declarations, kept to this file.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
 #include <juce_events/native/juce_linux_EventLoopInternal.h>
 
+#include "plugin/clap/ClapEventLoop.h"
+
 #include <algorithm>
+#include <vector>
 
 namespace orvanelle::clap
 {
 namespace
 {
 constexpr uint32_t timerPeriodMs = 10;
-} // namespace
 
 // JUCE's file descriptors are process-wide, so they are registered with one host at a time:
 // the first instance's host that offers posix-fd support. When that instance goes, the next
 // one takes over.
-class ClapEventLoop::FdRegistry : private juce::LinuxEventLoopInternal::Listener
+class FdRegistry : private juce::LinuxEventLoopInternal::Listener
 {
 public:
     FdRegistry() { juce::LinuxEventLoopInternal::registerLinuxEventLoopListener(*this); }
@@ -76,23 +80,42 @@ private:
     Entry active;
     std::vector<int> registered;
 };
+} // namespace
 
-ClapEventLoop::ClapEventLoop(const clap_host_t& hostIn) : host(hostIn)
+struct ClapEventLoop::Impl
 {
+    explicit Impl(const clap_host_t& hostIn) : host(hostIn) {}
+
+    const clap_host_t& host;
+    const clap_host_timer_support_t* hostTimer = nullptr;
+    const clap_host_posix_fd_support_t* hostFd = nullptr;
+    clap_id timerId = CLAP_INVALID_ID;
+
+    juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI> juceRuntime;
+    std::unique_ptr<juce::SharedResourcePointer<juce::HostDrivenEventLoop>> hostDrivenLoop;
+    std::unique_ptr<juce::SharedResourcePointer<juce::MessageThread>> ownMessageThread;
+    juce::SharedResourcePointer<FdRegistry> fdRegistry;
+};
+
+ClapEventLoop::ClapEventLoop(const clap_host_t& host) : impl(std::make_unique<Impl>(host))
+{
+    auto& hostTimer = impl->hostTimer;
+    auto& hostFd = impl->hostFd;
+    auto& timerId = impl->timerId;
     hostTimer = static_cast<const clap_host_timer_support_t*>(host.get_extension(&host, CLAP_EXT_TIMER_SUPPORT));
     hostFd = static_cast<const clap_host_posix_fd_support_t*>(host.get_extension(&host, CLAP_EXT_POSIX_FD_SUPPORT));
 
     if (hostTimer != nullptr && hostTimer->register_timer != nullptr
         && hostTimer->register_timer(&host, timerPeriodMs, &timerId))
     {
-        hostDrivenLoop = std::make_unique<juce::SharedResourcePointer<juce::HostDrivenEventLoop>>();
+        impl->hostDrivenLoop = std::make_unique<juce::SharedResourcePointer<juce::HostDrivenEventLoop>>();
         if (hostFd != nullptr && hostFd->register_fd != nullptr && hostFd->unregister_fd != nullptr)
-            fdRegistry->add(&host, hostFd);
+            impl->fdRegistry->add(&host, hostFd);
     }
     else
     {
         timerId = CLAP_INVALID_ID;
-        ownMessageThread = std::make_unique<juce::SharedResourcePointer<juce::MessageThread>>();
+        impl->ownMessageThread = std::make_unique<juce::SharedResourcePointer<juce::MessageThread>>();
     }
 }
 
@@ -100,20 +123,25 @@ ClapEventLoop::~ClapEventLoop()
 {
     if (isHostDriven())
     {
-        fdRegistry->remove(&host);
-        hostTimer->unregister_timer(&host, timerId);
+        impl->fdRegistry->remove(&impl->host);
+        impl->hostTimer->unregister_timer(&impl->host, impl->timerId);
     }
+}
+
+bool ClapEventLoop::isHostDriven() const
+{
+    return impl->hostDrivenLoop != nullptr;
 }
 
 void ClapEventLoop::onTimer(clap_id timer)
 {
-    if (timer == timerId && hostDrivenLoop != nullptr)
-        (*hostDrivenLoop)->processPendingEvents();
+    if (timer == impl->timerId && impl->hostDrivenLoop != nullptr)
+        (*impl->hostDrivenLoop)->processPendingEvents();
 }
 
 void ClapEventLoop::onFd(int fd)
 {
-    if (hostDrivenLoop == nullptr)
+    if (impl->hostDrivenLoop == nullptr)
         return;
     juce::MessageManager::getInstance()->setCurrentThreadAsMessageThread();
     juce::LinuxEventLoopInternal::invokeEventLoopCallbackForFd(fd);

@@ -1,15 +1,11 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
-#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>
-
 #include <clap/host.h>
 #include <clap/ext/timer-support.h>
 
 #include "plugin/clap/ClapExtraExtensions.h"
 
 #include <memory>
-#include <vector>
 
 namespace orvanelle::clap
 {
@@ -24,22 +20,12 @@ public:
     explicit ClapEventLoop(const clap_host_t& host);
     ~ClapEventLoop();
 
-    bool isHostDriven() const { return timerId != CLAP_INVALID_ID; }
-
+    bool isHostDriven() const;
     void onTimer(clap_id timer);
     void onFd(int fd);
 
 private:
-    class FdRegistry;
-
-    const clap_host_t& host;
-    const clap_host_timer_support_t* hostTimer = nullptr;
-    const clap_host_posix_fd_support_t* hostFd = nullptr;
-    clap_id timerId = CLAP_INVALID_ID;
-
-    juce::SharedResourcePointer<juce::ScopedJuceInitialiser_GUI> juceRuntime;
-    std::unique_ptr<juce::SharedResourcePointer<juce::HostDrivenEventLoop>> hostDrivenLoop;
-    std::unique_ptr<juce::SharedResourcePointer<juce::MessageThread>> ownMessageThread;
-    juce::SharedResourcePointer<FdRegistry> fdRegistry;
+    struct Impl;
+    std::unique_ptr<Impl> impl;
 };
 } // namespace orvanelle::clap

@@ -68,8 +68,8 @@ ClapPluginInstance::ClapPluginInstance(const clap_host_t* hostIn, const clap_plu
     plugin.stop_processing = [](const clap_plugin_t*) {};
     plugin.reset = [](const clap_plugin_t* p)
     {
-        if (auto* processor = from(p).processor.get())
-            processor->reset();
+        if (auto* audioProcessor = from(p).processor.get())
+            audioProcessor->reset();
     };
     plugin.process = [](const clap_plugin_t* p, const clap_process_t* process) { return from(p).process(process); };
     plugin.get_extension = [](const clap_plugin_t* p, const char* id) { return from(p).getExtension(id); };
