@@ -7,6 +7,8 @@
 #include <clap/ext/state.h>
 #include <clap/stream.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -14,6 +16,9 @@
 
 namespace
 {
+using claptest::EventList;
+using claptest::Outputs;
+
 constexpr uint32_t kFrames = 256;
 
 struct PluginDeleter
@@ -63,9 +68,6 @@ protected:
     claptest::Host host;
     const clap_plugin_factory_t* factory = nullptr;
 };
-
-using claptest::EventList;
-using claptest::Outputs;
 
 struct MemoryStream
 {
