@@ -1,0 +1,82 @@
+// A test host on JUCE's hosting classes for the built VST3 and LV2 plug-ins.
+//
+//   orvanelle-test-host describe BUNDLE   prints the buses and parameters
+//   orvanelle-test-host check BUNDLE      checks buses, parameters, rendering, automation
+//                                         and state; exits non-zero on any failure
+
+#include "tests/host/HostedPlugin.h"
+#include "tests/host/PluginChecks.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+namespace
+{
+using namespace orvanelle::testhost;
+
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 512;
+
+int usage()
+{
+    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE (absolute path of a .vst3 or .lv2)\n";
+    return 2;
+}
+
+std::unique_ptr<juce::AudioPluginInstance> load(const juce::File& bundle)
+{
+    juce::String error;
+    auto plugin = loadPlugin(bundle, sampleRate, blockSize, error);
+    if (plugin == nullptr)
+        std::cerr << "cannot load " << bundle.getFullPathName() << ": " << error << "\n";
+    return plugin;
+}
+
+int describe(const juce::File& bundle)
+{
+    auto plugin = load(bundle);
+    if (plugin == nullptr)
+        return 1;
+    describePlugin(*plugin);
+    return 0;
+}
+
+int check(const juce::File& bundle)
+{
+    auto plugin = load(bundle);
+    auto other = load(bundle);
+    if (plugin == nullptr || other == nullptr)
+        return 1;
+
+    CheckReport report;
+    checkBuses(*plugin, report);
+    checkParameters(*plugin, report);
+    checkRendering(*plugin, report);
+    checkStateRoundTrip(*plugin, *other, report);
+    plugin.reset();
+    other.reset();
+
+    std::cout << (report.passed() ? "all checks passed" : juce::String(report.failureCount()) + " checks failed")
+              << " for " << bundle.getFileName() << std::endl;
+    return report.passed() ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 3)
+        return usage();
+    const juce::String command(argv[1]);
+    const juce::String path(argv[2]);
+    if (!juce::File::isAbsolutePath(path))
+        return usage();
+
+    const juce::ScopedJuceInitialiser_GUI juce;
+    const juce::File bundle(path);
+    if (command == "describe")
+        return describe(bundle);
+    if (command == "check")
+        return check(bundle);
+    return usage();
+}
