@@ -63,4 +63,16 @@ public:
     virtual const ISynthInstPrst* instrumentAt(int position) const = 0;
     virtual int presetCount() const = 0;
     virtual const ISynthInstPrst* presetAt(int position) const = 0;
+
+    // The index of the first preset by position with this bank and program; -1 when none.
+    int getPresetIndex(int bank, int program) const
+    {
+        for (int i = 0; i < presetCount(); ++i)
+        {
+            const ISynthInstPrst* p = presetAt(i);
+            if (p && p->bank() == bank && p->presetNumber() == program)
+                return p->index();
+        }
+        return -1;
+    }
 };

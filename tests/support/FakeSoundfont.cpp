@@ -44,6 +44,53 @@ FakeZone& FakeZone::add(const SynthModulator& modulator)
     return *this;
 }
 
+FakeSample& FakeSoundfont::addSample(std::vector<int16_t> data)
+{
+    FakeSample& s = samples.emplace_back();
+    s.setData(std::move(data));
+    return s;
+}
+
+FakeInstPrst& FakeSoundfont::addInstrument()
+{
+    FakeInstPrst& i = instruments.emplace_back();
+    i.elementIndex = int(instruments.size()) - 1;
+    return i;
+}
+
+FakeInstPrst& FakeSoundfont::addPreset(int bank, int program)
+{
+    FakeInstPrst& p = presets.emplace_back();
+    p.elementIndex = int(presets.size()) - 1;
+    p.bankNumber = bank;
+    p.number = program;
+    return p;
+}
+
+namespace
+{
+template <typename T>
+const T* at(const std::deque<T>& items, int index)
+{
+    return index >= 0 && index < int(items.size()) ? &items[std::size_t(index)] : nullptr;
+}
+} // namespace
+
+const ISynthSample* FakeSoundfont::sample(int index) const
+{
+    return at(samples, index);
+}
+
+const ISynthInstPrst* FakeSoundfont::instrument(int index) const
+{
+    return at(instruments, index);
+}
+
+const ISynthInstPrst* FakeSoundfont::preset(int index) const
+{
+    return at(presets, index);
+}
+
 namespace testsamples
 {
 std::vector<int16_t> impulse(int length, int at, int16_t height)

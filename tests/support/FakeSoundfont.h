@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "soundfont/SynthReadInterfaces.h"
@@ -69,6 +70,28 @@ public:
     const ISynthZone* globalZone() const override { return &global; }
     int zoneCount() const override { return int(zones.size()); }
     const ISynthZone* zone(int position) const override { return &zones[position]; }
+};
+
+// A soundfont of fake elements. Elements live in deques, so references stay valid as more are
+// added; indices are positions.
+class FakeSoundfont final : public ISynthSoundfont
+{
+public:
+    std::deque<FakeSample> samples;
+    std::deque<FakeInstPrst> instruments;
+    std::deque<FakeInstPrst> presets;
+
+    FakeSample& addSample(std::vector<int16_t> data);
+    FakeInstPrst& addInstrument();
+    FakeInstPrst& addPreset(int bank, int program);
+
+    const ISynthSample* sample(int index) const override;
+    const ISynthInstPrst* instrument(int index) const override;
+    const ISynthInstPrst* preset(int index) const override;
+    int instrumentCount() const override { return int(instruments.size()); }
+    const ISynthInstPrst* instrumentAt(int position) const override { return instrument(position); }
+    int presetCount() const override { return int(presets.size()); }
+    const ISynthInstPrst* presetAt(int position) const override { return preset(position); }
 };
 
 // Synthetic sample data: full scale is 32767.
