@@ -1,5 +1,7 @@
 #include "plugin/PluginProcessor.h"
 
+#include "editor/PluginEditor.h"
+
 #include "plugin/Temperaments.h"
 #include "plugin/TranslationState.h"
 #include "plugin/UserSettings.h"
@@ -162,8 +164,7 @@ void PluginProcessor::timerCallback()
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()
 {
-    // Stands in until the plug-in's own editor window exists.
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new PluginEditor(*this);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
