@@ -9,6 +9,7 @@
 #include "synth/FastMath.h"
 #include "synth/Generators.h"
 #include "synth/SynthTables.h"
+#include "tests/support/SignalMeasures.h"
 #include "tests/support/VoiceRig.h"
 
 namespace
@@ -24,26 +25,13 @@ void loopedSine(VoiceRig& rig, int period, double amplitude = 30000.0)
     rig.zone().set(gen::sampleModes, 1);
 }
 
-// Frequency from the upward zero crossings (linearly interpolated) after `skip` frames.
+// Frequency from the upward zero crossings after `skip` frames.
 double measureFrequency(const std::vector<float>& x, int skip, double rate = kRate)
 {
-    double first = -1.0, last = -1.0;
-    int crossings = 0;
-    for (std::size_t i = std::size_t(skip) + 1; i < x.size(); ++i)
-    {
-        if (x[i - 1] < 0.0f && x[i] >= 0.0f)
-        {
-            double t = double(i - 1) + x[i - 1] / double(x[i - 1] - x[i]);
-            if (first < 0.0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0.0;
+    return signalmeasures::frequency(x, std::size_t(skip), x.size(), rate);
 }
 
-double cents(double measured, double expected) { return 1200.0 * std::log2(measured / expected); }
+using signalmeasures::cents;
 
 double rms(const std::vector<float>& x, std::size_t from, std::size_t to)
 {
