@@ -1,12 +1,12 @@
 #include "soundfont/sfz/SfzGenerators.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
 
 #include "soundfont/sfz/SfzImporter.h"
+#include "soundfont/sfz/SfzLastOpcodes.h"
 #include "synth/Generators.h"
 
 namespace
@@ -62,35 +62,6 @@ SynthModulator modulator(uint16_t source, int destination, int16_t amount)
     m.destination = static_cast<uint16_t>(destination);
     m.amount = amount;
     return m;
-}
-
-// The last opcode of every id in one list, for the conditions and "last value" reads.
-class LastOpcodes
-{
-public:
-    explicit LastOpcodes(const std::vector<SfzOpcode>& list)
-    {
-        for (const SfzOpcode& opcode : list)
-            if (opcode.id > 0 && opcode.id < static_cast<int>(last.size()))
-                last[opcode.id] = &opcode;
-    }
-
-    bool has(int id) const { return last[id] != nullptr; }
-    int integer(int id, int missing = 0) const { return has(id) ? last[id]->intValue : missing; }
-    double real(int id, double missing = 0.0) const { return has(id) ? last[id]->realValue : missing; }
-    const std::string& text(int id) const
-    {
-        static const std::string none;
-        return has(id) ? last[id]->text : none;
-    }
-
-private:
-    std::array<const SfzOpcode*, Op::count + 1> last{};
-};
-
-bool isReleaseTrigger(const std::string& trigger)
-{
-    return trigger.size() >= 7 && trigger.compare(0, 7, "release") == 0;
 }
 
 // Writes generators of one element and reads back what is already there.
@@ -161,13 +132,13 @@ private:
     const ElementId& target;
 };
 
-void applyLoopMode(GeneratorWriter& out, const LastOpcodes& last, const std::string& mode)
+void applyLoopMode(GeneratorWriter& out, const SfzLastOpcodes& last, const std::string& mode)
 {
     const auto lengthenReleases = [&out] {
         out.addTime(gen::releaseVolEnv, kReleaseTriggerSeconds);
         out.addTime(gen::releaseModEnv, kReleaseTriggerSeconds);
     };
-    if (isReleaseTrigger(last.text(Op::trigger)))
+    if (last.triggersOnRelease())
     {
         lengthenReleases();
         out.set(gen::sampleModes, int16_t{2}); // sounds only once the note is released
@@ -187,7 +158,7 @@ void applyLoopMode(GeneratorWriter& out, const LastOpcodes& last, const std::str
 }
 
 // One opcode of the walk.
-void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& last, const SfzOpcode& opcode)
+void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzLastOpcodes& last, const SfzOpcode& opcode)
 {
     const int value = opcode.intValue;
     const double real = opcode.realValue;
@@ -196,7 +167,7 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
     {
     case Op::key:
         out.setRange(gen::keyRange, value, value);
-        if (!last.has(Op::pitchKeycenter))
+        if (!last.holds(Op::pitchKeycenter))
             out.set(gen::overridingRootKey, static_cast<int16_t>(midiByte(value)));
         break;
     case Op::lokey: out.setRangeLow(gen::keyRange, value); break;
@@ -208,7 +179,7 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
         out.set(gen::overridingRootKey, static_cast<int16_t>(std::clamp(value, -1, 127)));
         break;
     case Op::group:
-        if (last.has(Op::offBy) && last.integer(Op::offBy) == value)
+        if (last.holds(Op::offBy) && last.lastInt(Op::offBy) == value)
             out.set(gen::exclusiveClass, static_cast<int16_t>(std::clamp(value, 0, 65535)));
         break;
     case Op::tune: out.set(gen::fineTune, int64_t{value}); break;
@@ -243,11 +214,11 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
     case Op::effect1: out.set(gen::reverbEffectsSend, 10.0 * real); break;
     case Op::cutoff:
         // The velocity modulator lowers the cutoff for soft notes, so full velocity gets it raised.
-        out.set(gen::initialFilterFc, absoluteCents(real) + last.integer(Op::filVeltrack));
+        out.set(gen::initialFilterFc, absoluteCents(real) + last.lastInt(Op::filVeltrack));
         break;
     case Op::resonance: out.set(gen::initialFilterQ, 10.0 * real); break;
     case Op::filVeltrack:
-        if (last.has(Op::cutoff))
+        if (last.holds(Op::cutoff))
             region.addModulator(modulator(kVelocityNegative, gen::initialFilterFc, saturate16(-int64_t{value})));
         else
             region.addModulator(modulator(kVelocityPositive, gen::initialFilterFc, saturate16(int64_t{value})));
@@ -268,11 +239,11 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
             out.setTime(gen::attackVolEnv, real);
         break;
     case Op::ampegHold:
-        if (!last.has(Op::ampegHoldcc133))
+        if (!last.holds(Op::ampegHoldcc133))
             out.setTime(gen::holdVolEnv, real);
         break;
     case Op::ampegDecay:
-        if (!last.has(Op::ampegDecaycc133))
+        if (!last.holds(Op::ampegDecaycc133))
             out.setTime(gen::decayVolEnv, real);
         break;
     case Op::ampegSustain:
@@ -291,16 +262,16 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
     case Op::amplfoFreq: out.set(gen::freqModLFO, absoluteCents(real)); break;
     case Op::amplfoDepth: out.set(gen::modLfoToVolume, 10.0 * real); break;
     case Op::pitchegDelay:
-        if (last.has(Op::pitchegDepth))
+        if (last.holds(Op::pitchegDepth))
             out.addTime(gen::delayModEnv, real);
         break;
     case Op::pitchegAttack: out.setTime(gen::attackModEnv, real); break;
     case Op::pitchegHold:
-        if (!last.has(Op::pitchegHoldcc133))
+        if (!last.holds(Op::pitchegHoldcc133))
             out.setTime(gen::holdModEnv, real);
         break;
     case Op::pitchegDecay:
-        if (!last.has(Op::pitchegDecaycc133))
+        if (!last.holds(Op::pitchegDecaycc133))
             out.setTime(gen::decayModEnv, real);
         break;
     case Op::pitchegSustain: out.set(gen::sustainModEnv, 1000.0 - 10.0 * real); break;
@@ -315,7 +286,7 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
         break;
     case Op::pitchegDepth: out.set(gen::modEnvToPitch, int64_t{value}); break;
     case Op::pitchlfoDelay:
-        if (last.has(Op::pitchlfoDepth))
+        if (last.holds(Op::pitchlfoDepth))
             out.addTime(gen::delayVibLFO, real);
         break;
     case Op::pitchlfoFreq: out.set(gen::freqVibLFO, absoluteCents(real)); break;
@@ -325,23 +296,23 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const LastOpcodes& las
 }
 
 // A flat velocity curve becomes a fixed velocity.
-void applyVelocityCurve(GeneratorWriter& out, const LastOpcodes& last)
+void applyVelocityCurve(GeneratorWriter& out, const SfzLastOpcodes& last)
 {
-    if (!last.has(Op::ampVelcurve1) || !last.has(Op::ampVelcurve127))
+    if (!last.holds(Op::ampVelcurve1) || !last.holds(Op::ampVelcurve127))
         return;
-    const int16_t low = saturate16(127.0 * last.real(Op::ampVelcurve1));
-    const int16_t high = saturate16(127.0 * last.real(Op::ampVelcurve127));
+    const int16_t low = saturate16(127.0 * last.lastReal(Op::ampVelcurve1));
+    const int16_t high = saturate16(127.0 * last.lastReal(Op::ampVelcurve127));
     if (low == high)
         out.set(gen::velocity, static_cast<int16_t>(midiByte(low)));
 }
 
 // SF2 has one modulation envelope: the filter envelope takes it when the pitch envelope does
 // not, and shares it only when both would set the same times and levels.
-void applyFilterEnvelope(GeneratorWriter& out, const std::vector<SfzOpcode>& list, const LastOpcodes& last)
+void applyFilterEnvelope(GeneratorWriter& out, const std::vector<SfzOpcode>& list, const SfzLastOpcodes& last)
 {
-    if (!last.has(Op::filegDepth))
+    if (!last.holds(Op::filegDepth))
         return;
-    if (last.has(Op::pitchegDepth))
+    if (last.holds(Op::pitchegDepth))
     {
         static constexpr std::pair<int, int> pairs[] = {
             {Op::filegDelay, Op::pitchegDelay},           {Op::filegAttack, Op::pitchegAttack},
@@ -349,50 +320,50 @@ void applyFilterEnvelope(GeneratorWriter& out, const std::vector<SfzOpcode>& lis
             {Op::filegSustain, Op::pitchegSustain},       {Op::filegRelease, Op::pitchegRelease},
             {Op::filegHoldcc133, Op::pitchegHoldcc133}, {Op::filegDecaycc133, Op::pitchegDecaycc133}};
         for (const auto& [filter, pitch] : pairs)
-            if (last.real(filter) != last.real(pitch))
+            if (last.lastReal(filter) != last.lastReal(pitch))
                 return;
-        out.set(gen::modEnvToFilterFc, int64_t{last.integer(Op::filegDepth)});
+        out.set(gen::modEnvToFilterFc, int64_t{last.lastInt(Op::filegDepth)});
         return;
     }
-    if (last.has(Op::filegDelay))
-        out.addTime(gen::delayModEnv, last.real(Op::filegDelay));
-    if (last.has(Op::filegAttack))
-        out.setTime(gen::attackModEnv, last.real(Op::filegAttack));
-    if (last.has(Op::filegHold) && !last.has(Op::filegHoldcc133))
-        out.setTime(gen::holdModEnv, last.real(Op::filegHold));
-    if (last.has(Op::filegDecay) && !last.has(Op::filegDecaycc133))
-        out.setTime(gen::decayModEnv, last.real(Op::filegDecay));
-    if (last.has(Op::filegSustain))
-        out.set(gen::sustainModEnv, 1000.0 - 10.0 * last.real(Op::filegSustain));
-    if (last.has(Op::filegRelease))
-        out.setTime(gen::releaseModEnv, last.real(Op::filegRelease));
-    if (last.has(Op::filegHoldcc133))
+    if (last.holds(Op::filegDelay))
+        out.addTime(gen::delayModEnv, last.lastReal(Op::filegDelay));
+    if (last.holds(Op::filegAttack))
+        out.setTime(gen::attackModEnv, last.lastReal(Op::filegAttack));
+    if (last.holds(Op::filegHold) && !last.holds(Op::filegHoldcc133))
+        out.setTime(gen::holdModEnv, last.lastReal(Op::filegHold));
+    if (last.holds(Op::filegDecay) && !last.holds(Op::filegDecaycc133))
+        out.setTime(gen::decayModEnv, last.lastReal(Op::filegDecay));
+    if (last.holds(Op::filegSustain))
+        out.set(gen::sustainModEnv, 1000.0 - 10.0 * last.lastReal(Op::filegSustain));
+    if (last.holds(Op::filegRelease))
+        out.setTime(gen::releaseModEnv, last.lastReal(Op::filegRelease));
+    if (last.holds(Op::filegHoldcc133))
         out.setKeyScaledTime(list, Op::filegHoldcc133, Op::filegHold, gen::keynumToModEnvHold, gen::holdModEnv);
-    if (last.has(Op::filegDecaycc133))
+    if (last.holds(Op::filegDecaycc133))
         out.setKeyScaledTime(list, Op::filegDecaycc133, Op::filegDecay, gen::keynumToModEnvDecay,
                              gen::decayModEnv);
-    out.set(gen::modEnvToFilterFc, int64_t{last.integer(Op::filegDepth)});
+    out.set(gen::modEnvToFilterFc, int64_t{last.lastInt(Op::filegDepth)});
 }
 
 // Likewise the one modulation LFO, shared with the amplitude LFO only at the same delay and rate.
-void applyFilterLfo(GeneratorWriter& out, const LastOpcodes& last)
+void applyFilterLfo(GeneratorWriter& out, const SfzLastOpcodes& last)
 {
-    if (!last.has(Op::fillfoDepth))
+    if (!last.holds(Op::fillfoDepth))
         return;
-    if (last.has(Op::amplfoDepth))
+    if (last.holds(Op::amplfoDepth))
     {
-        if (last.real(Op::fillfoDelay) != last.real(Op::amplfoDelay)
-            || last.real(Op::fillfoFreq) != last.real(Op::amplfoFreq))
+        if (last.lastReal(Op::fillfoDelay) != last.lastReal(Op::amplfoDelay)
+            || last.lastReal(Op::fillfoFreq) != last.lastReal(Op::amplfoFreq))
             return;
     }
     else
     {
-        if (last.has(Op::fillfoDelay))
-            out.addTime(gen::delayModLFO, last.real(Op::fillfoDelay));
-        if (last.has(Op::fillfoFreq))
-            out.set(gen::freqModLFO, absoluteCents(last.real(Op::fillfoFreq)));
+        if (last.holds(Op::fillfoDelay))
+            out.addTime(gen::delayModLFO, last.lastReal(Op::fillfoDelay));
+        if (last.holds(Op::fillfoFreq))
+            out.set(gen::freqModLFO, absoluteCents(last.lastReal(Op::fillfoFreq)));
     }
-    out.set(gen::modLfoToFilterFc, int64_t{last.integer(Op::fillfoDepth)});
+    out.set(gen::modLfoToFilterFc, int64_t{last.lastInt(Op::fillfoDepth)});
 }
 } // namespace
 
@@ -400,7 +371,7 @@ void sfzToGenerators(SfzRegion& region, ISoundfontBuilder& builder, const Elemen
                      int defaultModulatorSet)
 {
     GeneratorWriter out(builder, target);
-    const LastOpcodes last(region.opcodes);
+    const SfzLastOpcodes last(region.opcodes);
     for (const SfzOpcode& opcode : region.opcodes)
         applyOpcode(out, region, last, opcode);
 
@@ -421,17 +392,17 @@ void sfzToGenerators(SfzRegion& region, ISoundfontBuilder& builder, const Elemen
 void sfzKeyScaledTime(const std::vector<SfzOpcode>& list, double& base, int& keyScale,
                       int scaledId, int timeId)
 {
-    const LastOpcodes last(list);
-    const double time = last.real(timeId, 0.001);
-    const double scale = last.real(scaledId);
+    const SfzLastOpcodes last(list);
+    const double time = last.lastReal(timeId, 0.001);
+    const double scale = last.lastReal(scaledId);
     int low = 0;
     int high = 127;
-    if (last.has(Op::key))
-        low = high = last.integer(Op::key);
-    if (last.has(Op::lokey))
-        low = last.integer(Op::lokey);
-    if (last.has(Op::hikey))
-        high = last.integer(Op::hikey);
+    if (last.holds(Op::key))
+        low = high = last.lastInt(Op::key);
+    if (last.holds(Op::lokey))
+        low = last.lastInt(Op::lokey);
+    if (last.holds(Op::hikey))
+        high = last.lastInt(Op::hikey);
     low = midiByte(low);
     high = midiByte(high);
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "soundfont/sfz/SfzLastOpcodes.h"
 #include "soundfont/sfz/SfzSampleFiles.h"
 
 namespace
@@ -18,24 +19,11 @@ int saturatedInt(int64_t value)
 
 bool SfzRegion::holds(int id) const { return lastOpcode(id) != nullptr; }
 
-const SfzOpcode* SfzRegion::lastOpcode(int id) const
-{
-    const auto found = std::find_if(opcodes.rbegin(), opcodes.rend(),
-                                    [id](const SfzOpcode& opcode) { return opcode.id == id; });
-    return found == opcodes.rend() ? nullptr : &*found;
-}
+const SfzOpcode* SfzRegion::lastOpcode(int id) const { return SfzLastOpcodes(opcodes).lastOpcode(id); }
 
-int SfzRegion::lastInt(int id, int fallback) const
-{
-    const SfzOpcode* opcode = lastOpcode(id);
-    return opcode ? opcode->intValue : fallback;
-}
+int SfzRegion::lastInt(int id, int fallback) const { return SfzLastOpcodes(opcodes).lastInt(id, fallback); }
 
-double SfzRegion::lastReal(int id, double fallback) const
-{
-    const SfzOpcode* opcode = lastOpcode(id);
-    return opcode ? opcode->realValue : fallback;
-}
+double SfzRegion::lastReal(int id, double fallback) const { return SfzLastOpcodes(opcodes).lastReal(id, fallback); }
 
 void SfzRegion::appendInt(int id, int value)
 {
@@ -63,11 +51,7 @@ void SfzRegion::removeOpcode(int id)
     std::erase_if(opcodes, [id](const SfzOpcode& opcode) { return opcode.id == id; });
 }
 
-std::string SfzRegion::getOpcodeText(int id) const
-{
-    const SfzOpcode* opcode = lastOpcode(id);
-    return opcode ? opcode->text : std::string();
-}
+std::string SfzRegion::getOpcodeText(int id) const { return SfzLastOpcodes(opcodes).getOpcodeText(id); }
 
 void SfzRegion::shiftVolume(double dB)
 {
@@ -95,10 +79,7 @@ void SfzRegion::shiftTune(int cents, int defaultTune)
         appendInt(SfzOpcodeId::tune, saturatedInt(int64_t{defaultTune} - cents));
 }
 
-bool SfzRegion::triggersOnRelease() const
-{
-    return getOpcodeText(SfzOpcodeId::trigger).starts_with("release");
-}
+bool SfzRegion::triggersOnRelease() const { return SfzLastOpcodes(opcodes).triggersOnRelease(); }
 
 bool SfzRegion::sampleFileExists(SfzSampleFinder& finder) const
 {

@@ -19,6 +19,7 @@ struct SfzRegion
     // Empty after parsing; filled when the opcodes become generators.
     std::vector<SynthModulator> modulators;
 
+    // Single questions about the list as it stands; SfzLastOpcodes answers many in one pass.
     bool holds(int id) const;
     // The last opcode with the id, or null.
     const SfzOpcode* lastOpcode(int id) const;

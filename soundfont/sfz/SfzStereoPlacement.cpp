@@ -9,13 +9,6 @@
 
 namespace
 {
-const SfzOpcode* lastOpcode(const SfzRegion& region, int id)
-{
-    const auto found = std::find_if(region.opcodes.rbegin(), region.opcodes.rend(),
-                                    [id](const SfzOpcode& opcode) { return opcode.id == id; });
-    return found == region.opcodes.rend() ? nullptr : &*found;
-}
-
 // Half away from zero, within 16 bits; NaN gives 0.
 int16_t round16(double value)
 {
@@ -42,21 +35,21 @@ SfzStereoPlacement sfzStereoPlacement(const SfzRegion& region)
 {
     bool swapped = false;
     double spread = 1.0; // 1: the channels stay apart, 0: both in the middle
-    if (const SfzOpcode* width = lastOpcode(region, SfzOpcodeId::width))
+    if (const SfzOpcode* width = region.lastOpcode(SfzOpcodeId::width))
     {
         const double w = clampFinite(width->realValue, -100.0, 100.0);
         swapped = w < 0.0;
         spread = std::abs(w) / 100.0;
     }
     double middle = 0.5; // position on a 0 (left) to 1 (right) scale
-    if (const SfzOpcode* position = lastOpcode(region, SfzOpcodeId::position))
+    if (const SfzOpcode* position = region.lastOpcode(SfzOpcodeId::position))
         middle = position->realValue < -100.0 ? 0.0 : (clampFinite(position->realValue, -100.0, 100.0) + 100.0) / 200.0;
     const double near = (1.0 - spread) * middle;
     const double far = 1.0 - (1.0 - middle) * (1.0 - spread);
 
     float gainNear = 0.70710677f;
     float gainFar = 0.70710677f;
-    if (const SfzOpcode* pan = lastOpcode(region, SfzOpcodeId::pan))
+    if (const SfzOpcode* pan = region.lastOpcode(SfzOpcodeId::pan))
     {
         const double angle = std::numbers::pi / 400.0 * clampFinite(pan->realValue + 100.0, 0.0, 200.0);
         gainNear = static_cast<float>(std::cos(angle));
