@@ -20,6 +20,21 @@ bool isChunk(const char* bytes, const char* id)
 {
     return std::memcmp(bytes, id, 4) == 0;
 }
+
+// Rebuilds the wave at offset, opens it and hands the file to read; the image lives as long
+// as the file that reads from it.
+template <typename Read>
+int readOpenedWave(Sf2Reader::Source& source, uint32_t offset, Read&& read)
+{
+    std::string image;
+    if (!extractDlsWave(source, offset, image))
+        return DlsWaveResult::noWave;
+    const auto file = SoundFile::openMemory(image.data(), image.size());
+    if (!file)
+        return DlsWaveResult::unreadable;
+    read(*file);
+    return DlsWaveResult::ok;
+}
 } // namespace
 
 bool extractDlsWave(Sf2Reader::Source& source, uint32_t offset, std::string& image)
@@ -71,18 +86,13 @@ bool extractDlsWave(Sf2Reader::Source& source, uint32_t offset, std::string& ima
 int readDlsWaveInfo(Sf2Reader::Source& source, uint32_t offset, uint32_t& frames, uint16_t& channels,
                     int32_t& sampleRate)
 {
-    std::string image;
-    if (!extractDlsWave(source, offset, image))
-        return DlsWaveResult::noWave;
-    const auto file = SoundFile::openMemory(image.data(), image.size());
-    if (!file)
-        return DlsWaveResult::unreadable;
-    SampleFileInfo info;
-    file->readInfo(info);
-    frames = info.frames;
-    channels = info.channels;
-    sampleRate = info.sampleRate;
-    return DlsWaveResult::ok;
+    return readOpenedWave(source, offset, [&](SoundFile& file) {
+        SampleFileInfo info;
+        file.readInfo(info);
+        frames = info.frames;
+        channels = info.channels;
+        sampleRate = info.sampleRate;
+    });
 }
 
 int readDlsWaveChannel(Sf2Reader::Source& source, uint32_t offset, uint16_t channel,
@@ -91,14 +101,9 @@ int readDlsWaveChannel(Sf2Reader::Source& source, uint32_t offset, uint16_t chan
     data16.reset();
     data24.reset();
     length = 0;
-    std::string image;
-    if (!extractDlsWave(source, offset, image))
-        return DlsWaveResult::noWave;
-    const auto file = SoundFile::openMemory(image.data(), image.size());
-    if (!file)
-        return DlsWaveResult::unreadable;
-    length = static_cast<uint32_t>(file->readAllFrames(channel, data16, data24));
-    return DlsWaveResult::ok;
+    return readOpenedWave(source, offset, [&](SoundFile& file) {
+        length = static_cast<uint32_t>(file.readAllFrames(channel, data16, data24));
+    });
 }
 
 int readDlsWaveChannels(Sf2Reader::Source& source, uint32_t offset, std::vector<SoundFile::ChannelData>& channels,
@@ -106,12 +111,7 @@ int readDlsWaveChannels(Sf2Reader::Source& source, uint32_t offset, std::vector<
 {
     channels.clear();
     length = 0;
-    std::string image;
-    if (!extractDlsWave(source, offset, image))
-        return DlsWaveResult::noWave;
-    const auto file = SoundFile::openMemory(image.data(), image.size());
-    if (!file)
-        return DlsWaveResult::unreadable;
-    length = static_cast<uint32_t>(file->readAllChannels(channels));
-    return DlsWaveResult::ok;
+    return readOpenedWave(source, offset, [&](SoundFile& file) {
+        length = static_cast<uint32_t>(file.readAllChannels(channels));
+    });
 }
