@@ -6,7 +6,6 @@
 #include <string>
 
 #include "soundfont/sfz/SfzImporter.h"
-#include "soundfont/sfz/SfzLastOpcodes.h"
 #include "synth/Generators.h"
 
 namespace
@@ -132,7 +131,7 @@ private:
     const ElementId& target;
 };
 
-void applyLoopMode(GeneratorWriter& out, const SfzLastOpcodes& last, const std::string& mode)
+void applyLoopMode(GeneratorWriter& out, const SfzRegion& last, const std::string& mode)
 {
     const auto lengthenReleases = [&out] {
         out.addTime(gen::releaseVolEnv, kReleaseTriggerSeconds);
@@ -158,7 +157,7 @@ void applyLoopMode(GeneratorWriter& out, const SfzLastOpcodes& last, const std::
 }
 
 // One opcode of the walk.
-void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzLastOpcodes& last, const SfzOpcode& opcode)
+void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzRegion& last, const SfzOpcode& opcode)
 {
     const int value = opcode.intValue;
     const double real = opcode.realValue;
@@ -251,11 +250,11 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzLastOpcodes& 
         break;
     case Op::ampegRelease: out.setTime(gen::releaseVolEnv, real); break;
     case Op::ampegHoldcc133:
-        out.setKeyScaledTime(region.opcodes, Op::ampegHoldcc133, Op::ampegHold, gen::keynumToVolEnvHold,
+        out.setKeyScaledTime(last.opcodes, Op::ampegHoldcc133, Op::ampegHold, gen::keynumToVolEnvHold,
                              gen::holdVolEnv);
         break;
     case Op::ampegDecaycc133:
-        out.setKeyScaledTime(region.opcodes, Op::ampegDecaycc133, Op::ampegDecay, gen::keynumToVolEnvDecay,
+        out.setKeyScaledTime(last.opcodes, Op::ampegDecaycc133, Op::ampegDecay, gen::keynumToVolEnvDecay,
                              gen::decayVolEnv);
         break;
     case Op::amplfoDelay: out.addTime(gen::delayModLFO, real); break;
@@ -277,11 +276,11 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzLastOpcodes& 
     case Op::pitchegSustain: out.set(gen::sustainModEnv, 1000.0 - 10.0 * real); break;
     case Op::pitchegRelease: out.setTime(gen::releaseModEnv, real); break;
     case Op::pitchegHoldcc133:
-        out.setKeyScaledTime(region.opcodes, Op::pitchegHoldcc133, Op::pitchegHold, gen::keynumToModEnvHold,
+        out.setKeyScaledTime(last.opcodes, Op::pitchegHoldcc133, Op::pitchegHold, gen::keynumToModEnvHold,
                              gen::holdModEnv);
         break;
     case Op::pitchegDecaycc133:
-        out.setKeyScaledTime(region.opcodes, Op::pitchegDecaycc133, Op::pitchegDecay, gen::keynumToModEnvDecay,
+        out.setKeyScaledTime(last.opcodes, Op::pitchegDecaycc133, Op::pitchegDecay, gen::keynumToModEnvDecay,
                              gen::decayModEnv);
         break;
     case Op::pitchegDepth: out.set(gen::modEnvToPitch, int64_t{value}); break;
@@ -296,7 +295,7 @@ void applyOpcode(GeneratorWriter& out, SfzRegion& region, const SfzLastOpcodes& 
 }
 
 // A flat velocity curve becomes a fixed velocity.
-void applyVelocityCurve(GeneratorWriter& out, const SfzLastOpcodes& last)
+void applyVelocityCurve(GeneratorWriter& out, const SfzRegion& last)
 {
     if (!last.holds(Op::ampVelcurve1) || !last.holds(Op::ampVelcurve127))
         return;
@@ -308,7 +307,7 @@ void applyVelocityCurve(GeneratorWriter& out, const SfzLastOpcodes& last)
 
 // SF2 has one modulation envelope: the filter envelope takes it when the pitch envelope does
 // not, and shares it only when both would set the same times and levels.
-void applyFilterEnvelope(GeneratorWriter& out, const std::vector<SfzOpcode>& list, const SfzLastOpcodes& last)
+void applyFilterEnvelope(GeneratorWriter& out, const SfzRegion& last)
 {
     if (!last.holds(Op::filegDepth))
         return;
@@ -338,15 +337,15 @@ void applyFilterEnvelope(GeneratorWriter& out, const std::vector<SfzOpcode>& lis
     if (last.holds(Op::filegRelease))
         out.setTime(gen::releaseModEnv, last.lastReal(Op::filegRelease));
     if (last.holds(Op::filegHoldcc133))
-        out.setKeyScaledTime(list, Op::filegHoldcc133, Op::filegHold, gen::keynumToModEnvHold, gen::holdModEnv);
+        out.setKeyScaledTime(last.opcodes, Op::filegHoldcc133, Op::filegHold, gen::keynumToModEnvHold, gen::holdModEnv);
     if (last.holds(Op::filegDecaycc133))
-        out.setKeyScaledTime(list, Op::filegDecaycc133, Op::filegDecay, gen::keynumToModEnvDecay,
+        out.setKeyScaledTime(last.opcodes, Op::filegDecaycc133, Op::filegDecay, gen::keynumToModEnvDecay,
                              gen::decayModEnv);
     out.set(gen::modEnvToFilterFc, int64_t{last.lastInt(Op::filegDepth)});
 }
 
 // Likewise the one modulation LFO, shared with the amplitude LFO only at the same delay and rate.
-void applyFilterLfo(GeneratorWriter& out, const SfzLastOpcodes& last)
+void applyFilterLfo(GeneratorWriter& out, const SfzRegion& last)
 {
     if (!last.holds(Op::fillfoDepth))
         return;
@@ -371,12 +370,14 @@ void sfzToGenerators(SfzRegion& region, ISoundfontBuilder& builder, const Elemen
                      int defaultModulatorSet)
 {
     GeneratorWriter out(builder, target);
-    const SfzLastOpcodes last(region.opcodes);
+    // Conditions and last values are read from the compact list, so that a long list
+    // stays linear to walk.
+    const SfzRegion last = SfzRegion::lastOpcodesOf(region.opcodes);
     for (const SfzOpcode& opcode : region.opcodes)
         applyOpcode(out, region, last, opcode);
 
     applyVelocityCurve(out, last);
-    applyFilterEnvelope(out, region.opcodes, last);
+    applyFilterEnvelope(out, last);
     applyFilterLfo(out, last);
     if (target.kind == ElementKind::instrument)
     {
@@ -392,7 +393,7 @@ void sfzToGenerators(SfzRegion& region, ISoundfontBuilder& builder, const Elemen
 void sfzKeyScaledTime(const std::vector<SfzOpcode>& list, double& base, int& keyScale,
                       int scaledId, int timeId)
 {
-    const SfzLastOpcodes last(list);
+    const SfzRegion last = SfzRegion::lastOpcodesOf(list);
     const double time = last.lastReal(timeId, 0.001);
     const double scale = last.lastReal(scaledId);
     int low = 0;

@@ -1,12 +1,12 @@
 #include "soundfont/sfz/SfzRegion.h"
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "soundfont/sfz/SfzLastOpcodes.h"
 #include "soundfont/sfz/SfzSampleFiles.h"
 
 namespace
@@ -19,11 +19,37 @@ int saturatedInt(int64_t value)
 
 bool SfzRegion::holds(int id) const { return lastOpcode(id) != nullptr; }
 
-const SfzOpcode* SfzRegion::lastOpcode(int id) const { return SfzLastOpcodes(opcodes).lastOpcode(id); }
+const SfzOpcode* SfzRegion::lastOpcode(int id) const
+{
+    const auto found = std::find_if(opcodes.rbegin(), opcodes.rend(),
+                                    [id](const SfzOpcode& opcode) { return opcode.id == id; });
+    return found == opcodes.rend() ? nullptr : &*found;
+}
 
-int SfzRegion::lastInt(int id, int fallback) const { return SfzLastOpcodes(opcodes).lastInt(id, fallback); }
+SfzRegion SfzRegion::lastOpcodesOf(const std::vector<SfzOpcode>& list)
+{
+    std::array<const SfzOpcode*, SfzOpcodeId::count + 1> last{};
+    for (const SfzOpcode& opcode : list)
+        if (opcode.id >= 0 && opcode.id <= SfzOpcodeId::count)
+            last[static_cast<size_t>(opcode.id)] = &opcode;
+    SfzRegion compact;
+    for (const SfzOpcode* opcode : last)
+        if (opcode)
+            compact.opcodes.push_back(*opcode);
+    return compact;
+}
 
-double SfzRegion::lastReal(int id, double fallback) const { return SfzLastOpcodes(opcodes).lastReal(id, fallback); }
+int SfzRegion::lastInt(int id, int fallback) const
+{
+    const SfzOpcode* opcode = lastOpcode(id);
+    return opcode ? opcode->intValue : fallback;
+}
+
+double SfzRegion::lastReal(int id, double fallback) const
+{
+    const SfzOpcode* opcode = lastOpcode(id);
+    return opcode ? opcode->realValue : fallback;
+}
 
 void SfzRegion::appendInt(int id, int value)
 {
@@ -51,7 +77,11 @@ void SfzRegion::removeOpcode(int id)
     std::erase_if(opcodes, [id](const SfzOpcode& opcode) { return opcode.id == id; });
 }
 
-std::string SfzRegion::getOpcodeText(int id) const { return SfzLastOpcodes(opcodes).getOpcodeText(id); }
+std::string SfzRegion::getOpcodeText(int id) const
+{
+    const SfzOpcode* opcode = lastOpcode(id);
+    return opcode ? opcode->text : std::string();
+}
 
 void SfzRegion::shiftVolume(double dB)
 {
@@ -79,7 +109,10 @@ void SfzRegion::shiftTune(int cents, int defaultTune)
         appendInt(SfzOpcodeId::tune, saturatedInt(int64_t{defaultTune} - cents));
 }
 
-bool SfzRegion::triggersOnRelease() const { return SfzLastOpcodes(opcodes).triggersOnRelease(); }
+bool SfzRegion::triggersOnRelease() const
+{
+    return getOpcodeText(SfzOpcodeId::trigger).starts_with("release");
+}
 
 bool SfzRegion::sampleFileExists(SfzSampleFinder& finder) const
 {

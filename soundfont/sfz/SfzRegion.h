@@ -19,10 +19,12 @@ struct SfzRegion
     // Empty after parsing; filled when the opcodes become generators.
     std::vector<SynthModulator> modulators;
 
-    // Single questions about the list as it stands; SfzLastOpcodes answers many in one pass.
     bool holds(int id) const;
     // The last opcode with the id, or null.
     const SfzOpcode* lastOpcode(int id) const;
+    // The last opcode of every id alone: the same answers to every question about last
+    // values, each within a scan of a few dozen opcodes however long the list is.
+    static SfzRegion lastOpcodesOf(const std::vector<SfzOpcode>& list);
     // The last value of the id as an integer or a real; fallback when the list has none.
     int lastInt(int id, int fallback = 0) const;
     double lastReal(int id, double fallback = 0.0) const;

@@ -140,6 +140,12 @@ protected:
         return 10.0 * std::log10(std::max(energy(channel, begin, end) / double(end - begin), 1e-30));
     }
 
+    // How far the pitch of frames [begin, end) lies from hz, in cents.
+    static double centsFrom(const std::vector<float>& x, std::size_t begin, std::size_t end, double hz)
+    {
+        return signalmeasures::cents(signalmeasures::frequency(x, begin, end, rate), hz);
+    }
+
     // The largest second difference of frames [begin, end) against the largest one of a pure
     // sine of that frequency: a skipped, repeated or wrong frame stands far out.
     static double kinks(const std::vector<float>& x, std::size_t begin, std::size_t end, double hz)
@@ -208,8 +214,7 @@ TEST_F(SfzPlaybackTest, NotesPlayAtThePitchAndLevelTheOpcodesGive)
     {
         SCOPED_TRACE(c.name);
         const StereoSignal out = playSfz(c.text, c.key, c.velocity);
-        EXPECT_NEAR(signalmeasures::cents(signalmeasures::frequency(out.left, windowBegin, windowEnd, rate), c.hz),
-                    0.0, 2.0);
+        EXPECT_NEAR(centsFrom(out.left, windowBegin, windowEnd, c.hz), 0.0, 2.0);
         EXPECT_NEAR(levelDb(out.left, windowBegin, windowEnd) - reference, c.dB, 0.5);
     }
 }
@@ -246,8 +251,7 @@ TEST_F(SfzPlaybackTest, LoopedRegionsKeepSoundingWhileHeld)
             continue;
         }
         EXPECT_NEAR(late, 0.0, 0.5);
-        EXPECT_NEAR(signalmeasures::cents(signalmeasures::frequency(out.left, lateBegin, lateEnd, rate), kSampleHz),
-                    0.0, 2.0);
+        EXPECT_NEAR(centsFrom(out.left, lateBegin, lateEnd, kSampleHz), 0.0, 2.0);
         // Seamless where the loop wraps around.
         EXPECT_LT(kinks(out.left, windowBegin, lateEnd, kSampleHz), 3.0); // a frame off gives about 15
     }
@@ -295,8 +299,7 @@ TEST_F(SfzPlaybackTest, StereoSamplesPlaceTheirChannels)
             }
             EXPECT_NEAR(level, side.dB, 0.5);
             if (side.hz > 0.0)
-                EXPECT_NEAR(signalmeasures::cents(signalmeasures::frequency(*channel, windowBegin, windowEnd, rate), side.hz),
-                            0.0, 2.0);
+                EXPECT_NEAR(centsFrom(*channel, windowBegin, windowEnd, side.hz), 0.0, 2.0);
         }
     }
 }
