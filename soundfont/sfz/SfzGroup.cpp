@@ -1,6 +1,7 @@
 #include "soundfont/sfz/SfzGroup.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "soundfont/sfz/SfzSampleFiles.h"
@@ -46,9 +47,21 @@ void SfzGroup::prepare(const SfzRegion& globalLevel, SfzSampleFinder& finder)
 
 void SfzGroup::inheritOpcodes(const SfzRegion& globalLevel)
 {
+    // The ids held, kept as opcodes are copied: asking the list for each global opcode
+    // would take the product of two long lists.
+    std::array<bool, SfzOpcodeId::count + 1> held{};
+    const auto known = [&](int id) { return id >= 0 && id < static_cast<int>(held.size()); };
+    for (const SfzOpcode& opcode : opcodes)
+        if (known(opcode.id))
+            held[static_cast<size_t>(opcode.id)] = true;
     for (const SfzOpcode& opcode : globalLevel.opcodes)
-        if (!holds(opcode.id))
-            opcodes.push_back(opcode);
+    {
+        if (known(opcode.id) ? held[static_cast<size_t>(opcode.id)] : holds(opcode.id))
+            continue;
+        opcodes.push_back(opcode);
+        if (known(opcode.id))
+            held[static_cast<size_t>(opcode.id)] = true;
+    }
 }
 
 // Copying the group's opcode whole hands down exactly the one field of its value kind,

@@ -60,6 +60,9 @@ TEST_F(SfzGroupPreparationTest, OpcodesMoveBetweenLevels)
         {"<global> volume=-3 volume=-6 tune=4 <group> <region> sample=a.wav <group> tune=9"
          " <region> sample=a.wav",
          "group: 21~-3 12=4\n  region: 1\"a.wav\"\ngroup: 12=9 21~-3\n  region: 1\"a.wav\"\n"},
+        // Unknown opcodes share one id: only the first global one reaches a group holding none.
+        {"<global> foo=1 bar=2 tune=4 tune=5 <group> <region> sample=a.wav <group> baz=3 <region> sample=a.wav",
+         "group: 0 12=4\n  region: 1\"a.wav\"\ngroup: 0 12=4\n  region: 1\"a.wav\"\n"},
         // A region's own value wins over the group's, which no longer holds the opcode.
         {"<group> loop_mode=loop_continuous offset=10 pan=-30 sample=a.wav"
          " <region> loop_mode=one_shot <region>",
