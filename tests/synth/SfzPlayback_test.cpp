@@ -181,6 +181,8 @@ TEST_F(SfzPlaybackTest, NotesPlayAtThePitchAndLevelTheOpcodesGive)
         double hz, dB; // dB against the plain zone
     } cases[] = {
         {"pitch_keycenter is the sample's pitch", "<region> " + looped + "pitch_keycenter=69", 69, 127, kSampleHz, 0.0},
+        {"a sample named in another letter case", "<region> " + looped + "sample=Sine.WAV pitch_keycenter=69", 69, 127,
+         kSampleHz, 0.0},
         {"a fifth above the centre", "<region> " + looped + "pitch_keycenter=69", 76, 127,
          kSampleHz * std::pow(2.0, 7.0 / 12.0), 0.0},
         {"key is the root as well", "<region> " + looped + "key=64", 64, 127, kSampleHz, 0.0},
