@@ -195,6 +195,8 @@ TEST_F(SfzPlaybackTest, NotesPlayAtThePitchAndLevelTheOpcodesGive)
          kSampleHz / 2.0, 0.0},
         {"group tune with region transpose", "<group> tune=-25 <region> " + looped + "pitch_keycenter=69 transpose=5",
          69, 127, kSampleHz * std::pow(2.0, (500.0 - 25.0) / 1200.0), 0.0},
+        {"pitch_keytrack halves the steps", "<region> " + looped + "pitch_keycenter=69 pitch_keytrack=50", 81, 127,
+         kSampleHz * std::sqrt(2.0), 0.0},
         {"volume in dB", "<region> " + looped + "pitch_keycenter=69 volume=-6", 69, 127, kSampleHz, -6.0},
         {"a group's volume for a region without one", "<group> volume=-4.5 <region> " + looped + "pitch_keycenter=69",
          69, 127, kSampleHz, -4.5},
