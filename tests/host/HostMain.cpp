@@ -4,7 +4,7 @@
 //   orvanelle-test-host check BUNDLE      checks buses, parameters, rendering, automation
 //                                         and state; exits non-zero on any failure
 
-#include "tests/host/HostedPlugin.h"
+#include "tools/hosting/HostedPlugin.h"
 #include "tests/host/PluginChecks.h"
 
 #include <juce_events/juce_events.h>
@@ -14,6 +14,7 @@
 namespace
 {
 using namespace orvanelle::testhost;
+using namespace orvanelle::hosting;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
