@@ -85,6 +85,42 @@ TEST_P(CrossFormatState, RestoresInTheOtherTwoFormats)
     }
 }
 
+// With "stored" on the soundfont's bytes travel in the project (megabytes in base64 inside
+// each format's wrapper) and play where the file is gone; the path is kept.
+TEST_P(CrossFormatState, RestoresTheStoredSoundfontWhenTheFileIsGone)
+{
+    const auto source = open(GetParam());
+    ASSERT_NE(source, nullptr);
+    const auto copy = juce::File::getSpecialLocation(juce::File::tempDirectory)
+                          .getChildFile("cross-format-stored-" + juce::String(GetParam()) + ".sf2");
+    ASSERT_TRUE(juce::File(testpaths::timGm6mb()).copyFileTo(copy));
+
+    auto given = treeOf(orvanelle::hosting::withSoundfont(source->saveState(), copy.getFullPathName()));
+    given.getChildWithName("Soundfont").setProperty("stored", true, nullptr);
+    juce::MemoryOutputStream stream;
+    given.writeToStream(stream);
+    source->restoreState(stream.getMemoryBlock());
+    const auto saved = source->saveState();
+    copy.deleteFile();
+    const auto savedTree = treeOf(saved);
+    const auto* content = savedTree.getChildWithName("Soundfont").getProperty("content").getBinaryData();
+    ASSERT_NE(content, nullptr) << GetParam() << " saved no soundfont bytes";
+    ASSERT_EQ(content->getSize(), static_cast<size_t>(juce::File(testpaths::timGm6mb()).getSize()));
+
+    for (const auto& format : formats)
+    {
+        if (format == GetParam())
+            continue;
+        const auto target = open(format);
+        ASSERT_NE(target, nullptr);
+        target->restoreState(saved);
+        EXPECT_GT(target->notePeak(), soundingPeak) << GetParam() << " -> " << format << " plays nothing";
+        const auto restored = treeOf(target->saveState());
+        EXPECT_TRUE(restored.isEquivalentTo(savedTree)) << GetParam() << " -> " << format << " changed the state";
+        EXPECT_EQ(restored.getChildWithName("Soundfont").getProperty("path").toString(), copy.getFullPathName());
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(SavedBy, CrossFormatState, testing::ValuesIn(formats),
                          [](const testing::TestParamInfo<std::string>& info) { return info.param; });
 } // namespace
