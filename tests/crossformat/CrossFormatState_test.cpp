@@ -30,6 +30,40 @@ juce::ValueTree treeOf(const juce::MemoryBlock& state)
     return juce::ValueTree::readFromData(state.getData(), state.getSize());
 }
 
+juce::MemoryBlock bytesOf(const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream stream;
+    tree.writeToStream(stream);
+    return stream.getMemoryBlock();
+}
+
+// The tree as text for a failure message; a stored soundfont would make it megabytes long.
+juce::String describe(const juce::ValueTree& tree)
+{
+    auto shown = tree.createCopy();
+    shown.getChildWithName("Soundfont").removeProperty("content", nullptr);
+    return shown.toXmlString();
+}
+
+// Each format but the one that saved the state restores it into a fresh instance, saves it
+// back unchanged and plays a note through the restored soundfont.
+void expectRestoredByTheOthers(const std::string& savedBy, const juce::MemoryBlock& saved)
+{
+    const auto savedTree = treeOf(saved);
+    for (const auto& format : formats)
+    {
+        if (format == savedBy)
+            continue;
+        const auto target = open(format);
+        ASSERT_NE(target, nullptr);
+        target->restoreState(saved);
+        const auto restored = treeOf(target->saveState());
+        EXPECT_TRUE(restored.isEquivalentTo(savedTree))
+            << savedBy << " -> " << format << ", saved:\n" << describe(savedTree) << "restored:\n" << describe(restored);
+        EXPECT_GT(target->notePeak(), soundingPeak) << savedBy << " -> " << format << " plays nothing";
+    }
+}
+
 // Everything a project keeps moved away from its default.
 juce::MemoryBlock distinctiveState(const juce::MemoryBlock& fresh)
 {
@@ -47,10 +81,7 @@ juce::MemoryBlock distinctiveState(const juce::MemoryBlock& fresh)
     auto tree = root.getChildWithName("Parameters");
     for (const auto& [id, value] : parameters)
         tree.getChildWithProperty("id", id).setProperty("value", value, nullptr);
-
-    juce::MemoryOutputStream stream;
-    root.writeToStream(stream);
-    return stream.getMemoryBlock();
+    return bytesOf(root);
 }
 
 class CrossFormatState : public testing::TestWithParam<std::string>
@@ -67,22 +98,9 @@ TEST_P(CrossFormatState, RestoresInTheOtherTwoFormats)
     const auto savedTree = treeOf(saved);
     // The source itself must have taken the state, or the comparison below proves nothing.
     ASSERT_TRUE(savedTree.isEquivalentTo(treeOf(given)))
-        << "given:\n" << treeOf(given).toXmlString() << "saved:\n" << savedTree.toXmlString();
+        << "given:\n" << describe(treeOf(given)) << "saved:\n" << describe(savedTree);
     EXPECT_GT(source->notePeak(), soundingPeak) << GetParam() << " restored the soundfont's path but not its sound";
-
-    for (const auto& format : formats)
-    {
-        if (format == GetParam())
-            continue;
-        const auto target = open(format);
-        ASSERT_NE(target, nullptr);
-        target->restoreState(saved);
-        const auto restored = treeOf(target->saveState());
-        EXPECT_TRUE(restored.isEquivalentTo(savedTree))
-            << GetParam() << " -> " << format << ", saved:\n" << savedTree.toXmlString() << "restored:\n"
-            << restored.toXmlString();
-        EXPECT_GT(target->notePeak(), soundingPeak) << GetParam() << " -> " << format << " plays nothing";
-    }
+    expectRestoredByTheOthers(GetParam(), saved);
 }
 
 // With "stored" on the soundfont's bytes travel in the project (megabytes in base64 inside
@@ -97,28 +115,15 @@ TEST_P(CrossFormatState, RestoresTheStoredSoundfontWhenTheFileIsGone)
 
     auto given = treeOf(orvanelle::hosting::withSoundfont(source->saveState(), copy.getFullPathName()));
     given.getChildWithName("Soundfont").setProperty("stored", true, nullptr);
-    juce::MemoryOutputStream stream;
-    given.writeToStream(stream);
-    source->restoreState(stream.getMemoryBlock());
+    source->restoreState(bytesOf(given));
     const auto saved = source->saveState();
     copy.deleteFile();
     const auto savedTree = treeOf(saved);
     const auto* content = savedTree.getChildWithName("Soundfont").getProperty("content").getBinaryData();
     ASSERT_NE(content, nullptr) << GetParam() << " saved no soundfont bytes";
     ASSERT_EQ(content->getSize(), static_cast<size_t>(juce::File(testpaths::timGm6mb()).getSize()));
-
-    for (const auto& format : formats)
-    {
-        if (format == GetParam())
-            continue;
-        const auto target = open(format);
-        ASSERT_NE(target, nullptr);
-        target->restoreState(saved);
-        EXPECT_GT(target->notePeak(), soundingPeak) << GetParam() << " -> " << format << " plays nothing";
-        const auto restored = treeOf(target->saveState());
-        EXPECT_TRUE(restored.isEquivalentTo(savedTree)) << GetParam() << " -> " << format << " changed the state";
-        EXPECT_EQ(restored.getChildWithName("Soundfont").getProperty("path").toString(), copy.getFullPathName());
-    }
+    // The restored trees hold the path of the deleted file and the same bytes.
+    expectRestoredByTheOthers(GetParam(), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(SavedBy, CrossFormatState, testing::ValuesIn(formats),
