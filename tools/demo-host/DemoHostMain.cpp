@@ -39,8 +39,9 @@ int run(const juce::File& bundle, const juce::File& soundfontFile, const juce::F
     auto plugin = orvanelle::hosting::loadPlugin(bundle, sampleRate, blockSize, error);
     if (plugin == nullptr)
         return fail("cannot load " + bundle.getFullPathName() + ": " + error);
-    std::cout << "plug-in:   " << bundle.getFullPathName() << " (" << plugin->getPluginDescription().pluginFormatName
-              << " " << plugin->getPluginDescription().version << ")" << std::endl;
+    const auto description = plugin->getPluginDescription();
+    std::cout << "plug-in:   " << bundle.getFullPathName() << " ("
+              << (description.pluginFormatName + " " + description.version).trim() << ")" << std::endl;
 
     // "mode" 1: every MIDI channel plays the preset its program changes choose.
     juce::NamedValueSet properties;
