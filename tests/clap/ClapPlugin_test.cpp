@@ -17,6 +17,7 @@
 namespace
 {
 using claptest::EventList;
+using claptest::MemoryStream;
 using claptest::Outputs;
 
 constexpr uint32_t kFrames = 256;
@@ -69,28 +70,6 @@ protected:
     const clap_plugin_factory_t* factory = nullptr;
 };
 
-struct MemoryStream
-{
-    std::vector<char> bytes;
-    size_t readPosition = 0;
-    clap_ostream_t out { this, [](const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t
-                         {
-                             auto* self = static_cast<MemoryStream*>(s->ctx);
-                             // Accept in small pieces, as hosts may.
-                             const size_t n = std::min<uint64_t>(size, 1000);
-                             self->bytes.insert(self->bytes.end(), static_cast<const char*>(data),
-                                                static_cast<const char*>(data) + n);
-                             return static_cast<int64_t>(n);
-                         } };
-    clap_istream_t in { this, [](const clap_istream_t* s, void* data, uint64_t size) -> int64_t
-                        {
-                            auto* self = static_cast<MemoryStream*>(s->ctx);
-                            const size_t n = std::min<uint64_t>({ size, 777, self->bytes.size() - self->readPosition });
-                            std::memcpy(data, self->bytes.data() + self->readPosition, n);
-                            self->readPosition += n;
-                            return static_cast<int64_t>(n);
-                        } };
-};
 } // namespace
 
 TEST_F(ClapPluginTest, FactoryDescribesOneInstrument)

@@ -195,4 +195,25 @@ double Outputs::peak() const
             peak = std::max(peak, static_cast<double>(std::fabs(v)));
     return peak;
 }
+
+MemoryStream::MemoryStream()
+{
+    out.ctx = this;
+    out.write = [](const clap_ostream_t* s, const void* data, uint64_t size) -> int64_t
+    {
+        auto* self = static_cast<MemoryStream*>(s->ctx);
+        const size_t n = std::min<uint64_t>(size, 1000);
+        self->bytes.insert(self->bytes.end(), static_cast<const char*>(data), static_cast<const char*>(data) + n);
+        return static_cast<int64_t>(n);
+    };
+    in.ctx = this;
+    in.read = [](const clap_istream_t* s, void* data, uint64_t size) -> int64_t
+    {
+        auto* self = static_cast<MemoryStream*>(s->ctx);
+        const size_t n = std::min<uint64_t>({size, 777, self->bytes.size() - self->readPosition});
+        std::memcpy(data, self->bytes.data() + self->readPosition, n);
+        self->readPosition += n;
+        return static_cast<int64_t>(n);
+    };
+}
 } // namespace claptest

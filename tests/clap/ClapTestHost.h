@@ -11,6 +11,7 @@
 #include <clap/ext/params.h>
 #include <clap/ext/timer-support.h>
 #include <clap/plugin-factory.h>
+#include <clap/stream.h>
 
 #include <string>
 #include <vector>
@@ -65,6 +66,18 @@ private:
     clap_host_params_t params {};
     clap_host_gui_t gui {};
     clap_host_latency_t latency {};
+};
+
+// A state stream over memory that takes and gives the bytes in small pieces, as hosts may.
+struct MemoryStream
+{
+    MemoryStream();
+    MemoryStream(const MemoryStream&) = delete; // the streams point at this object
+    MemoryStream& operator=(const MemoryStream&) = delete;
+    std::vector<char> bytes;
+    size_t readPosition = 0;
+    clap_ostream_t out {};
+    clap_istream_t in {};
 };
 
 // 18 stereo output ports and their buffers.

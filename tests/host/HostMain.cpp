@@ -3,8 +3,11 @@
 //   orvanelle-test-host describe BUNDLE   prints the buses and parameters
 //   orvanelle-test-host check BUNDLE      checks buses, parameters, rendering, automation
 //                                         and state; exits non-zero on any failure
+//   orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl
+//                                         writes a state for jalv -l that plays SOUNDFONT
 
-#include "tests/host/HostedPlugin.h"
+#include "tools/hosting/HostedPlugin.h"
+#include "tests/host/Lv2StateFile.h"
 #include "tests/host/PluginChecks.h"
 
 #include <juce_events/juce_events.h>
@@ -14,13 +17,15 @@
 namespace
 {
 using namespace orvanelle::testhost;
+using namespace orvanelle::hosting;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
 
 int usage()
 {
-    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE (absolute path of a .vst3 or .lv2)\n";
+    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE (absolute path of a .vst3 or .lv2)\n"
+                 "       orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl\n";
     return 2;
 }
 
@@ -65,7 +70,7 @@ int check(const juce::File& bundle)
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3)
+    if (argc < 3)
         return usage();
     const juce::String command(argv[1]);
     const juce::String path(argv[2]);
@@ -74,6 +79,11 @@ int main(int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File bundle(path);
+    if (command == "lv2-state" && argc == 5)
+        return writeLv2StateFile(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
+                                 juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]));
+    if (argc != 3)
+        return usage();
     if (command == "describe")
         return describe(bundle);
     if (command == "check")
