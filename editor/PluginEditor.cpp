@@ -142,10 +142,11 @@ void PluginEditor::addKnob(const char* parameterId)
 {
     auto knob = std::make_unique<Knob>();
     knob->slider.setComponentID(parameterId);
+    // A child first: the text box copies its colours from the look-and-feel when it is made.
+    addAndMakeVisible(knob->slider);
     knob->slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     knob->slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, 72, 18);
     knob->slider.setPopupDisplayEnabled(false, false, this);
-    addAndMakeVisible(knob->slider);
     knob->label.setJustificationType(juce::Justification::centred);
     knob->label.setFont(juce::Font(13.0f));
     addAndMakeVisible(knob->label);
