@@ -8,7 +8,7 @@
 //                                         non-zero unless the editor was shown painted
 
 #include "tests/host/EditorWindowCheck.h"
-#include "tests/host/HostedPlugin.h"
+#include "tools/hosting/HostedPlugin.h"
 #include "tests/host/PluginChecks.h"
 
 #include <juce_events/juce_events.h>
@@ -18,6 +18,7 @@
 namespace
 {
 using namespace orvanelle::testhost;
+using namespace orvanelle::hosting;
 
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;

@@ -1,6 +1,6 @@
-#include "tests/host/HostedPlugin.h"
+#include "tools/hosting/HostedPlugin.h"
 
-namespace orvanelle::testhost
+namespace orvanelle::hosting
 {
 namespace
 {
@@ -51,4 +51,4 @@ std::unique_ptr<juce::AudioPluginInstance> loadPlugin(const juce::File& bundle, 
         error = "the format could not create an instance";
     return instance;
 }
-} // namespace orvanelle::testhost
+} // namespace orvanelle::hosting
