@@ -1,5 +1,7 @@
 #include "editor/PluginEditorLookAndFeel.h"
 
+#include <algorithm>
+
 PluginEditor::LookAndFeel::LookAndFeel()
     : juce::LookAndFeel_V4(juce::LookAndFeel_V4::ColourScheme(0xff323232, // window background
                                                               0xff494949, // widget background
@@ -41,4 +43,9 @@ void PluginEditor::LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButt
     const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     g.setColour(button.findColour(colourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
     g.fillPath(triangle);
+}
+
+juce::Font PluginEditor::LookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    return juce::Font(std::min(14.0f, static_cast<float>(box.getHeight()) * 0.85f));
 }
