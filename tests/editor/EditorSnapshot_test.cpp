@@ -1,6 +1,7 @@
 #include "editor/EditorColours.h"
 #include "editor/EditorLayout.h"
 #include "editor/PluginEditor.h"
+#include "editor/PluginEditorChannelRow.h"
 #include "plugin/PluginProcessor.h"
 #include "tests/editor/EditorProbe.h"
 #include "tests/editor/ScopedLanguage.h"
@@ -33,6 +34,10 @@ int countPixels(const juce::Image& image, juce::Rectangle<int> area, juce::Colou
 }
 
 class EditorSnapshot : public ::testing::TestWithParam<const char*>
+{
+};
+
+class SmallEditorSnapshot : public ::testing::TestWithParam<const char*>
 {
 };
 } // namespace
@@ -94,3 +99,39 @@ TEST_P(EditorSnapshot, ShowsTheColourSchemeAtItsPlaces)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, EditorSnapshot, ::testing::Values("en", "ja"));
+
+// The smallest window in mode sixteenChannels after a failed load, in languages with long
+// and with wide texts: the rows in place, the error line in its colour.
+TEST_P(SmallEditorSnapshot, ShowsTheChannelRowsAndTheError)
+{
+    const ScopedLanguage language(GetParam());
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    editor.setSize(760, 520);
+    processor.engine.setMode(ProgramMode::sixteenChannels);
+    processor.loadSoundfont(juce::File((testpaths::freshTempFolder("small_editor_snapshot") / "missing.sf2").string()));
+    const auto& info = findWidget<juce::Label>(editor, "info");
+    ASSERT_TRUE(runMessageLoopUntil([&] {
+        return !processor.loading && info.findColour(juce::Label::textColourId) == editorColours::errorText;
+    }));
+
+    const juce::Image image = snapshot(editor, juce::String("editor-small-") + GetParam());
+    EXPECT_GT(countPixels(image, info.getBounds(), editorColours::errorText), 20);
+
+    const EditorLayout layout = EditorLayout::compute(760, 520, {});
+    const auto& rows = findWidget<juce::Viewport>(editor, "channelRows");
+    ASSERT_TRUE(rows.isVisible());
+    EXPECT_FALSE(findWidget<juce::ListBox>(editor, "presets").isVisible());
+    EXPECT_EQ(rows.getBounds(), layout.presetArea);
+    // Each row shows its combo box, above the text in it.
+    for (int row : {0, 5})
+    {
+        const auto* channelRow = dynamic_cast<PluginEditor::ChannelRow*>(rows.getViewedComponent()->getChildComponent(row));
+        ASSERT_NE(channelRow, nullptr);
+        const juce::ComboBox& box = channelRow->presetBox;
+        const juce::Point<int> inside = editor.getLocalPoint(&box, juce::Point<int>(box.getWidth() / 2, 3));
+        EXPECT_EQ(image.getPixelAt(inside.x, inside.y).toString(), juce::Colour(0xff494949).toString()) << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, SmallEditorSnapshot, ::testing::Values("fr", "ja"));
