@@ -21,6 +21,9 @@ constexpr const char* knobParameterIds[EditorLayout::knobCount] = {
     "reverbWidth", "reverbDamping", "chorusLevel", "chorusDepth", "chorusFrequency"};
 
 constexpr int buttonHeight = 28;
+constexpr float keyWidth = 14.0f;
+// Of the 128 MIDI notes.
+constexpr int whiteKeyCount = 75;
 
 void setButtonTextIfChanged(juce::Button& button, const juce::String& text)
 {
@@ -100,7 +103,7 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     temperamentKeyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
         processor.parameterState, "temperamentKey", temperamentKeyBox);
 
-    keyboard.setKeyWidth(14.0f);
+    keyboard.setKeyWidth(keyWidth);
     keyboard.setOctaveForMiddleC(4);
     keyboard.setLowestVisibleKey(36);
     addAndMakeVisible(keyboard);
@@ -208,6 +211,8 @@ void PluginEditor::resized()
     panicButton.setBounds(layout.panicButton);
     statusLabel.setBounds(layout.statusLabel);
     keyboard.setBounds(layout.keyboard);
+    // A keyboard wider than all keys would end in a blank slab: the keys widen to fill it.
+    keyboard.setKeyWidth(std::max(keyWidth, static_cast<float>(layout.keyboard.getWidth()) / whiteKeyCount));
 
     onePresetButton.setBounds(layout.onePresetButton);
     channelsButton.setBounds(layout.channelsButton);

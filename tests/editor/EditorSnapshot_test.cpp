@@ -135,3 +135,22 @@ TEST_P(SmallEditorSnapshot, ShowsTheChannelRowsAndTheError)
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, SmallEditorSnapshot, ::testing::Values("fr", "ja"));
+
+// The largest window, in a language of long words, with a soundfont of long preset names:
+// the keys fill the whole keyboard.
+TEST(EditorSnapshot, LargestWindowFillsTheKeyboard)
+{
+    const ScopedLanguage language("ru");
+    PluginProcessor processor;
+    PluginEditor editor(processor);
+    editor.setSize(1800, 1400);
+    processor.loadSoundfont(juce::File(testpaths::museScoreLiteSf3()));
+    ASSERT_TRUE(runMessageLoopUntil([&] {
+        return !processor.loading && findWidget<juce::ListBox>(editor, "presets").getModel()->getNumRows() > 2;
+    }));
+    snapshot(editor, "editor-largest-ru");
+
+    const auto& keyboard = findWidget<juce::MidiKeyboardComponent>(editor, "keyboard");
+    EXPECT_EQ(keyboard.getLowestVisibleKey(), 0);
+    EXPECT_NEAR(keyboard.getRectangleForKey(127).getRight(), static_cast<float>(keyboard.getWidth()), 1.0f);
+}
