@@ -21,6 +21,9 @@ constexpr const char* knobParameterIds[EditorLayout::knobCount] = {
     "reverbWidth", "reverbDamping", "chorusLevel", "chorusDepth", "chorusFrequency"};
 
 constexpr int buttonHeight = 28;
+constexpr float keyWidth = 14.0f;
+// Of the 128 MIDI notes.
+constexpr int whiteKeyCount = 75;
 
 void setButtonTextIfChanged(juce::Button& button, const juce::String& text)
 {
@@ -100,7 +103,7 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     temperamentKeyAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment>(
         processor.parameterState, "temperamentKey", temperamentKeyBox);
 
-    keyboard.setKeyWidth(14.0f);
+    keyboard.setKeyWidth(keyWidth);
     keyboard.setOctaveForMiddleC(4);
     keyboard.setLowestVisibleKey(36);
     addAndMakeVisible(keyboard);
@@ -142,10 +145,11 @@ void PluginEditor::addKnob(const char* parameterId)
 {
     auto knob = std::make_unique<Knob>();
     knob->slider.setComponentID(parameterId);
+    // A child first: the text box copies its colours from the look-and-feel when it is made.
+    addAndMakeVisible(knob->slider);
     knob->slider.setSliderStyle(juce::Slider::RotaryHorizontalVerticalDrag);
     knob->slider.setTextBoxStyle(juce::Slider::TextBoxBelow, false, 72, 18);
     knob->slider.setPopupDisplayEnabled(false, false, this);
-    addAndMakeVisible(knob->slider);
     knob->label.setJustificationType(juce::Justification::centred);
     knob->label.setFont(juce::Font(13.0f));
     addAndMakeVisible(knob->label);
@@ -207,6 +211,8 @@ void PluginEditor::resized()
     panicButton.setBounds(layout.panicButton);
     statusLabel.setBounds(layout.statusLabel);
     keyboard.setBounds(layout.keyboard);
+    // A keyboard wider than all keys would end in a blank slab: the keys widen to fill it.
+    keyboard.setKeyWidth(std::max(keyWidth, static_cast<float>(layout.keyboard.getWidth()) / whiteKeyCount));
 
     onePresetButton.setBounds(layout.onePresetButton);
     channelsButton.setBounds(layout.channelsButton);

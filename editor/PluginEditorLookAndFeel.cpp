@@ -1,5 +1,7 @@
 #include "editor/PluginEditorLookAndFeel.h"
 
+#include <algorithm>
+
 PluginEditor::LookAndFeel::LookAndFeel()
     : juce::LookAndFeel_V4(juce::LookAndFeel_V4::ColourScheme(0xff323232, // window background
                                                               0xff494949, // widget background
@@ -25,4 +27,25 @@ PluginEditor::LookAndFeel::LookAndFeel()
     setColour(juce::MidiKeyboardComponent::keyDownOverlayColourId, juce::Colour(0xffff8234));
     setColour(juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour(0x4cff8234));
     setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff5a5a5a));
+}
+
+void PluginEditor::LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool isHighlighted,
+                                               bool isDown)
+{
+    if (button.getButtonText() != juce::String::fromUTF8("\xe2\x96\xbe"))
+    {
+        juce::LookAndFeel_V4::drawButtonText(g, button, isHighlighted, isDown);
+        return;
+    }
+    const juce::Rectangle<float> area = button.getLocalBounds().toFloat().withSizeKeepingCentre(8.0f, 5.0f);
+    juce::Path triangle;
+    triangle.addTriangle(area.getTopLeft(), area.getTopRight(), {area.getCentreX(), area.getBottom()});
+    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour(button.findColour(colourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    g.fillPath(triangle);
+}
+
+juce::Font PluginEditor::LookAndFeel::getComboBoxFont(juce::ComboBox& box)
+{
+    return juce::Font(std::min(14.0f, static_cast<float>(box.getHeight()) * 0.85f));
 }

@@ -5,7 +5,11 @@
 //                                         and state; exits non-zero on any failure
 //   orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl
 //                                         writes a state for jalv -l that plays SOUNDFONT
+//   orvanelle-test-host editor BUNDLE PNG   opens the editor in a window on the X display,
+//                                         writes a screenshot to PNG and closes it; exits
+//                                         non-zero unless the editor was shown painted
 
+#include "tests/host/EditorWindowCheck.h"
 #include "tools/hosting/HostedPlugin.h"
 #include "tests/host/Lv2StateFile.h"
 #include "tests/host/PluginChecks.h"
@@ -24,8 +28,10 @@ constexpr int blockSize = 512;
 
 int usage()
 {
-    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE (absolute path of a .vst3 or .lv2)\n"
-                 "       orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl\n";
+    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE\n"
+                 "       orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl\n"
+                 "       orvanelle-test-host editor BUNDLE PNG\n"
+                 "(BUNDLE: absolute path of a .vst3 or .lv2)\n";
     return 2;
 }
 
@@ -66,6 +72,17 @@ int check(const juce::File& bundle)
               << " for " << bundle.getFileName() << std::endl;
     return report.passed() ? 0 : 1;
 }
+int editor(const juce::File& bundle, const juce::File& screenshot)
+{
+    auto plugin = load(bundle);
+    if (plugin == nullptr)
+        return 1;
+    const bool shown = checkEditorWindow(*plugin, screenshot);
+    plugin.reset();
+    std::cout << (shown ? "editor shown and closed" : "editor not shown") << " for " << bundle.getFileName()
+              << std::endl;
+    return shown ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -82,6 +99,8 @@ int main(int argc, char* argv[])
     if (command == "lv2-state" && argc == 5)
         return writeLv2StateFile(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
                                  juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]));
+    if (command == "editor" && argc == 4)
+        return editor(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
     if (argc != 3)
         return usage();
     if (command == "describe")
