@@ -5,23 +5,17 @@
 
 #include "synth/ChorusSineTable.h"
 #include "synth/EffectGuards.h"
+#include "synth/EffectRamp.h"
 
 namespace
 {
 constexpr double sineSize = kChorusSineTableSize;
-constexpr double rampFrames = 2048.0;
 
 double moveTowards(double value, double target, double step)
 {
     if (value < target)
         return std::min(value + step, target);
     return std::max(value - step, target);
-}
-
-// A depth above 1 would read outside the line, a level outside 0..1 would amplify.
-double clampUnit(double x)
-{
-    return std::clamp(x, 0.0, 1.0);
 }
 
 void wrapPhase(double& phase)
@@ -59,24 +53,12 @@ void Chorus::setSampleRate(unsigned rate)
 
 void Chorus::setLevel(double x)
 {
-    if (std::isnan(x))
-        return;
-    x = clampUnit(x);
-    if (x == targetLevel)
-        return;
-    targetLevel = x;
-    levelStep = std::fabs(x - level) / rampFrames;
+    setRampTarget(x, level, targetLevel, levelStep);
 }
 
 void Chorus::setDepth(double x)
 {
-    if (std::isnan(x))
-        return;
-    x = clampUnit(x);
-    if (x == targetDepth)
-        return;
-    targetDepth = x;
-    depthStep = std::fabs(x - depth) / rampFrames;
+    setRampTarget(x, depth, targetDepth, depthStep);
 }
 
 void Chorus::setFrequency(double hz)

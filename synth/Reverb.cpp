@@ -6,6 +6,7 @@
 
 #include "synth/BufferOps.h"
 #include "synth/EffectGuards.h"
+#include "synth/EffectRamp.h"
 
 namespace
 {
@@ -14,7 +15,6 @@ constexpr unsigned combLengths[8] = {1617, 1557, 1491, 1422, 1356, 1277, 1188, 1
 constexpr unsigned allPassLengths[4] = {225, 556, 441, 341}; // in processing order
 constexpr unsigned stereoSpread = 23;
 
-constexpr double rampFrames = 2048.0;
 constexpr double inputGain = 0.015;
 constexpr float silenceLevel = 1e-7f;
 constexpr int framesUntilCleared = 16384;
@@ -86,13 +86,7 @@ void Reverb::setSampleRate(unsigned rate)
 
 void Reverb::setLevel(double x)
 {
-    if (std::isnan(x))
-        return;
-    x = clampUnit(x);
-    if (x == targetLevel)
-        return;
-    targetLevel = x;
-    levelStep = std::fabs(x - level) / rampFrames;
+    setRampTarget(x, level, targetLevel, levelStep);
 }
 
 void Reverb::setRoomSize(double x)

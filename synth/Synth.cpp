@@ -73,6 +73,8 @@ void Synth::setPolyphony(int n)
 {
     std::lock_guard lock(mutex);
     pool.setPolyphony(n);
+    if (!pool.hasVoices())
+        soundingVoices = 0;
 }
 
 void Synth::setParameters(const SynthParameters& newParameters)

@@ -69,7 +69,11 @@ public:
     // Fills frames of every given output of the 36-entry table.
     void render(float* const* outputs, int frames);
 
-    int activeVoiceCount() const { return pool.activeVoiceCount(); }
+    // The voices the last render piece left sounding: neither ended nor fading out after being
+    // stolen, so never more than the polyphony (or the CPU-load limit) allowed.
+    int activeVoiceCount() const { return soundingVoices; }
+    // Whether any voice still holds a place in the pool (ended and fading ones too).
+    bool hasVoices() const { return pool.hasVoices(); }
     int polyphony() const { return pool.polyphony(); }
     int sampleRate() const { return outputRate; }
     int bufferCapacity() const { return mix.capacity(); }
@@ -111,5 +115,6 @@ private:
     SynthParameters renderParameters;
     bool parametersPending = false;
     unsigned effectPhase = 0;
+    int soundingVoices = 0;
     std::atomic<int> spin{0};
 };

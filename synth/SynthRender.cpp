@@ -60,8 +60,13 @@ void Synth::renderChunk(float* const* outputs, int offset, int frames)
     const int64_t t0 = nowNanoseconds();
     mix.clear(frames);
     int units = 0;
+    int sounding = 0;
     while (Voice* voice = pool.nextVoiceToRender())
+    {
         units += mix.renderVoice(*voice, frames);
+        sounding += !voice->isFinished() && voice->fadeLengthBlocks() == 0;
+    }
+    soundingVoices = sounding;
     const int64_t t1 = nowNanoseconds();
 
     mixEffects(frames);

@@ -71,6 +71,7 @@ public:
     void prepareRender();
     Voice* nextVoiceToRender();
     int activeVoiceCount() const;
+    bool hasVoices() const { return startIndex != endIndex; }
     // After every piece: seconds spent in voices over the voice blocks rendered, and the other
     // seconds over the piece's 64-frame units.
     void updateLoadStatistics(double voiceSeconds, int voiceUnits, double otherSeconds, int units);

@@ -55,11 +55,11 @@ bool Voice::render(float* out, int frames)
     bool audible = false;
     while (blocks > 0)
     {
-        // One block at a time: a voice ends, and takes its requests, at the same block however
-        // the calls are cut, so the output does not depend on the host's segment lengths.
-        audible = renderBlocks(out, 1) || audible;
-        out += kBlockFrames;
-        blocks -= 1;
+        // Calls longer than the control buffers are rendered in pieces.
+        const int piece = std::min(blocks, controlBlocks);
+        audible = renderBlocks(out, piece) || audible;
+        out += piece * kBlockFrames;
+        blocks -= piece;
         if (finished && blocks > 0)
         {
             std::fill(out, out + blocks * kBlockFrames, 0.0f);
@@ -284,6 +284,9 @@ bool Voice::renderBlocks(float* out, int blocks)
     }
     takeReleaseRequest();
 
+    // Requests and modulators change only between calls, so what they decide is read once.
+    // Envelopes, LFOs and the end of the voice advance block by block, so that the voice
+    // sounds and ends alike however the calls are cut.
     VoiceParam& p = *param;
     const int key = p.currentInteger(gen::keynum);
     const float q = p.currentReal(gen::initialFilterQ);
@@ -291,21 +294,30 @@ bool Voice::renderBlocks(float* out, int blocks)
     const float tremolo = p.currentReal(gen::modLfoToVolume);
     const float attenuation = p.currentReal(gen::initialAttenuation);
     const float target = fastPow10((-0.5f * q + gainDb - attenuation) * 0.05f);
+    const float modLfoFrequency = p.currentReal(gen::freqModLFO);
+    const float modLfoDelay = p.currentReal(gen::delayModLFO);
+    const float vibLfoFrequency = p.currentReal(gen::freqVibLFO);
+    const float vibLfoDelay = p.currentReal(gen::delayVibLFO);
+    const float silenceHeadroom = fastPow10(std::fabs(tremolo) * 0.05f + 0.025f * q);
 
     float* volEnv = control.data();
     float* modEnv = volEnv + controlBlocks;
     float* modLfoValues = modEnv + controlBlocks;
     float* vibLfoValues = modLfoValues + controlBlocks;
 
-    if (volumeEnvelope.render(volEnv, blocks, released, key, target, p) && sampleMode != 3)
-        finished = true;
-    modulationEnvelope.render(modEnv, blocks, released, key, 1.0f, p);
-    if (blocks > 0 && volumeEnvelope.currentStage() == Envelope::release
-        && volEnv[blocks - 1] * peakAmplitude * fastPow10(std::fabs(tremolo) * 0.05f + 0.025f * q) < 1e-6f)
-        finished = true;
-    modLfo.render(modLfoValues, blocks, p.currentReal(gen::freqModLFO), p.currentReal(gen::delayModLFO));
-    vibLfo.render(vibLfoValues, blocks, p.currentReal(gen::freqVibLFO), p.currentReal(gen::delayVibLFO));
+    // The control values of block i; the voice ends once its volume envelope is done or,
+    // releasing, fell below what can be heard.
+    auto advanceControls = [&](int i) {
+        if (volumeEnvelope.render(volEnv + i, 1, released, key, target, p) && sampleMode != 3)
+            finished = true;
+        modulationEnvelope.render(modEnv + i, 1, released, key, 1.0f, p);
+        if (volumeEnvelope.currentStage() == Envelope::release && volEnv[i] * peakAmplitude * silenceHeadroom < 1e-6f)
+            finished = true;
+        modLfo.render(modLfoValues + i, 1, modLfoFrequency, modLfoDelay);
+        vibLfo.render(vibLfoValues + i, 1, vibLfoFrequency, vibLfoDelay);
+    };
 
+    advanceControls(0);
     if (dataLength == 0)
     {
         finished = true;
@@ -313,6 +325,9 @@ bool Voice::renderBlocks(float* out, int blocks)
     }
     if (sampleMode == 2 && !released)
     {
+        // Silent until released: only the controls run on.
+        for (int i = 1; i < blocks && !finished && fadeLength == 0; ++i)
+            advanceControls(i);
         if (fadeLength != 0)
             finished = true;
         return false;
@@ -340,16 +355,12 @@ bool Voice::renderBlocks(float* out, int blocks)
     const float modEnvToFilter = float(p.currentInteger(gen::modEnvToFilterFc));
     const float scale = sampleScale();
 
-    const bool finishedBefore = finished;
     bool audible = false;
     for (int i = 0; i < blocks; ++i)
     {
+        if (i > 0)
+            advanceControls(i);
         float* block = out + i * kBlockFrames;
-        if (finished && !finishedBefore)
-        {
-            std::fill(block, out + blocks * kBlockFrames, 0.0f);
-            break;
-        }
         const float m = modLfoValues[i] * modLfoToPitch + modEnv[i] * modEnvToPitch + vibLfoValues[i] * vibLfoToPitch;
         double stepRatio = m == 0.0f ? pitchRatio : pitchRatio * double(fastPow2(m * kCentsToOctaves));
         if (!(stepRatio > 0.0))
@@ -382,7 +393,13 @@ bool Voice::renderBlocks(float* out, int blocks)
         const float previous = amplitude;
         filterAndGain(block, gain);
         audible = audible || gain != 0.0f || previous != 0.0f;
+        ++ageBlocks;
+        if (finished)
+        {
+            // The block that ends the voice sounds in full; the ones after it are silent.
+            std::fill(block + kBlockFrames, out + blocks * kBlockFrames, 0.0f);
+            break;
+        }
     }
-    ageBlocks += unsigned(blocks);
     return audible;
 }

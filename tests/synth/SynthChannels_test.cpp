@@ -50,9 +50,9 @@ protected:
     {
         synth->stopVoices(-1, -1, -2, -2, true);
         SynthOutputs out(256);
-        for (int i = 0; i < 100 && (i == 0 || synth->activeVoiceCount() > 0); ++i)
+        for (int i = 0; i < 100 && (i == 0 || synth->hasVoices()); ++i)
             synth->render(out.table(), 256);
-        ASSERT_EQ(synth->activeVoiceCount(), 0);
+        ASSERT_FALSE(synth->hasVoices());
     }
 
     int slot = -1;

@@ -69,6 +69,35 @@ TEST_F(SynthTest, ANoteSoundsUntilReleasedAndThenEnds)
     EXPECT_EQ(synth->activeVoiceCount(), 0);
 }
 
+// Stolen voices fade out in the pool beside the ones that replace them; the count shows the
+// voices that go on sounding, which the polyphony bounds.
+TEST_F(SynthTest, TheVoiceCountStaysWithinThePolyphonyThroughABurst)
+{
+    synth->setPolyphony(16);
+    const int slot = installSine();
+    int notes = 0;
+    bool poolHeldMore = false;
+    for (int round = 0; round < 5; ++round)
+    {
+        for (int i = 0; i < 8; ++i)
+            synth->playNote(slot, 0, 0, 40 + notes++, 100);
+        renderFrames(100);
+        EXPECT_EQ(synth->activeVoiceCount(), std::min(notes, 16)) << round;
+        poolHeldMore = poolHeldMore || synth->voicePool().activeVoiceCount() > 16;
+    }
+    EXPECT_TRUE(poolHeldMore);
+
+    // Without a release time the voices end in the next block but leave the pool only later.
+    synth->stopVoices(-1, -1, -2, -2, false);
+    renderFrames(64);
+    EXPECT_EQ(synth->activeVoiceCount(), 0);
+    EXPECT_TRUE(synth->hasVoices());
+    for (int i = 0; i < 100 && synth->hasVoices(); ++i)
+        renderFrames(4800);
+    EXPECT_FALSE(synth->hasVoices());
+    EXPECT_EQ(synth->activeVoiceCount(), 0);
+}
+
 TEST_F(SynthTest, NotesOutsideWhatCanBePlayedStartNothing)
 {
     const int slot = installSine();

@@ -72,7 +72,7 @@ TEST(SoundfontSwap, InstallingAndFreeingWhileTheAudioThreadPlays)
     SynthOutputs out(256);
     int current = -1;
     int switches = 0;
-    for (int block = 0; !loadingDone || synth.activeVoiceCount() > 0; ++block)
+    for (int block = 0; !loadingDone || synth.hasVoices(); ++block)
     {
         const bool loading = !loadingDone;
         const int offered = newestSlot.exchange(-1, std::memory_order_acq_rel);

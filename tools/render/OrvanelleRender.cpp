@@ -4,11 +4,11 @@
 // file and prints the timing figures to standard error.
 #include <chrono>
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "soundfont/Sf2Reader.h"
 #include "soundfont/SynthSoundfontFile.h"
 #include "synth/SynthTables.h"
 #include "tools/render/MidiFileReader.h"
@@ -18,15 +18,21 @@
 
 namespace
 {
+// The plug-in's loader and its default-modulator set, so that every format renders as it plays.
+constexpr int defaultModulatorSet = 1;
+
 std::shared_ptr<const SynthSoundfontFile> loadSoundfont(const std::string& path, std::string& error)
 {
-    Sf2Reader::FileSource source(path);
-    if (!source.isOpen())
+    try
     {
-        error = "cannot open the file";
+        return SynthSoundfontFile::loadFromFile(path, error, defaultModulatorSet);
+    }
+    catch (const std::exception& failure)
+    {
+        // The SFZ side may throw on a name it cannot convert.
+        error = failure.what();
         return nullptr;
     }
-    return SynthSoundfontFile::loadSf2(source, error);
 }
 } // namespace
 

@@ -99,7 +99,7 @@ bool SongRenderer::render(const MidiFileSong& song, const BlockSink& sink, Stati
         if (!sink(left.data(), right.data(), block))
             return false;
         const bool eventsDone = next == events.size() && blockStart >= songEnd;
-        if (eventsDone && (voices == 0 || blockStart >= lastFrame))
+        if (eventsDone && (!synth.hasVoices() || blockStart >= lastFrame))
             break;
     }
     statistics.frames = blockStart;
