@@ -45,8 +45,10 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     addAndMakeVisible(infoLabel);
 
     addAndMakeVisible(openButton);
+    openButton.onClick = [this] { openFile(); };
     // Never translated: a sign, not a word.
     recentButton.setButtonText(juce::String::fromUTF8("\xe2\x96\xbe"));
+    recentButton.onClick = [this] { showRecentFiles(); };
     addAndMakeVisible(recentButton);
 
     const auto switchMode = [this](ProgramMode mode) {
@@ -109,6 +111,7 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     addAndMakeVisible(statusLabel);
     panicButton.onClick = [this] { processor.engine.panic(); };
     addAndMakeVisible(panicButton);
+    settingsButton.onClick = [this] { showSettings(); };
     addAndMakeVisible(settingsButton);
 
     // Names the widgets for tests and for programs that drive the window.
