@@ -3,7 +3,11 @@
 //   orvanelle-test-host describe BUNDLE   prints the buses and parameters
 //   orvanelle-test-host check BUNDLE      checks buses, parameters, rendering, automation
 //                                         and state; exits non-zero on any failure
+//   orvanelle-test-host editor BUNDLE PNG   opens the editor in a window on the X display,
+//                                         writes a screenshot to PNG and closes it; exits
+//                                         non-zero unless the editor was shown painted
 
+#include "tests/host/EditorWindowCheck.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/PluginChecks.h"
 
@@ -20,7 +24,9 @@ constexpr int blockSize = 512;
 
 int usage()
 {
-    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE (absolute path of a .vst3 or .lv2)\n";
+    std::cerr << "usage: orvanelle-test-host describe|check BUNDLE\n"
+                 "       orvanelle-test-host editor BUNDLE PNG\n"
+                 "(BUNDLE: absolute path of a .vst3 or .lv2)\n";
     return 2;
 }
 
@@ -61,11 +67,22 @@ int check(const juce::File& bundle)
               << " for " << bundle.getFileName() << std::endl;
     return report.passed() ? 0 : 1;
 }
+int editor(const juce::File& bundle, const juce::File& screenshot)
+{
+    auto plugin = load(bundle);
+    if (plugin == nullptr)
+        return 1;
+    const bool shown = checkEditorWindow(*plugin, screenshot);
+    plugin.reset();
+    std::cout << (shown ? "editor shown and closed" : "editor not shown") << " for " << bundle.getFileName()
+              << std::endl;
+    return shown ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3)
+    if (argc < 3)
         return usage();
     const juce::String command(argv[1]);
     const juce::String path(argv[2]);
@@ -74,6 +91,10 @@ int main(int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File bundle(path);
+    if (command == "editor" && argc == 4)
+        return editor(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
+    if (argc != 3)
+        return usage();
     if (command == "describe")
         return describe(bundle);
     if (command == "check")
