@@ -6,7 +6,11 @@
 //   orvanelle-test-host editor BUNDLE PNG   opens the editor in a window on the X display,
 //                                         writes a screenshot to PNG and closes it; exits
 //                                         non-zero unless the editor was shown painted
+//   orvanelle-test-host session BUNDLE SOUNDFONT FOLDER   uses the editor in a real window:
+//                                         drops, presets, keyboard and modes, with a
+//                                         screenshot of each step in FOLDER
 
+#include "tests/host/EditorSession.h"
 #include "tests/host/EditorWindowCheck.h"
 #include "tests/host/HostedPlugin.h"
 #include "tests/host/PluginChecks.h"
@@ -26,6 +30,7 @@ int usage()
 {
     std::cerr << "usage: orvanelle-test-host describe|check BUNDLE\n"
                  "       orvanelle-test-host editor BUNDLE PNG\n"
+                 "       orvanelle-test-host session BUNDLE SOUNDFONT FOLDER\n"
                  "(BUNDLE: absolute path of a .vst3 or .lv2)\n";
     return 2;
 }
@@ -78,6 +83,19 @@ int editor(const juce::File& bundle, const juce::File& screenshot)
               << std::endl;
     return shown ? 0 : 1;
 }
+
+int session(const juce::File& bundle, const juce::File& soundfont, const juce::File& folder)
+{
+    auto plugin = load(bundle);
+    if (plugin == nullptr)
+        return 1;
+    CheckReport report;
+    runEditorSession(*plugin, soundfont, folder, report);
+    plugin.reset();
+    std::cout << (report.passed() ? "session passed" : juce::String(report.failureCount()) + " checks failed")
+              << " for " << bundle.getFileName() << std::endl;
+    return report.passed() ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -91,6 +109,9 @@ int main(int argc, char* argv[])
 
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::File bundle(path);
+    if (command == "session" && argc == 5)
+        return session(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
+                       juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]));
     if (command == "editor" && argc == 4)
         return editor(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
     if (argc != 3)

@@ -3,6 +3,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -12,6 +13,23 @@ namespace orvanelle::testhost
 namespace
 {
 constexpr long protocolVersion = 5;
+
+// The protocol version the target announces; the source speaks the lower of the two.
+long targetVersion(Display* display, Window window, Atom aware)
+{
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    long version = 0;
+    if (XGetWindowProperty(display, window, aware, 0, 1, False, XA_ATOM, &type, &format, &count, &remaining, &data) ==
+            Success &&
+        data != nullptr && format == 32 && count == 1)
+        version = static_cast<long>(*reinterpret_cast<unsigned long*>(data));
+    if (data != nullptr)
+        XFree(data);
+    return version;
+}
 
 bool isAware(Display* display, Window window, Atom aware)
 {
@@ -124,7 +142,8 @@ bool XdndSource::hover(Window window, int rootX, int rootY, const std::vector<st
     const Atom uriType = atom("text/uri-list");
     XChangeProperty(display, source, atom("XdndTypeList"), XA_ATOM, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&uriType), 1);
-    sendMessage(atom("XdndEnter"), protocolVersion << 24, static_cast<long>(uriType), None, None);
+    const long version = std::min(protocolVersion, targetVersion(display, target, atom("XdndAware")));
+    sendMessage(atom("XdndEnter"), version << 24, static_cast<long>(uriType), None, None);
     // The target asks for the list on the first position and reacts to the next ones.
     const int steps = 6;
     for (int step = 0; step < steps; ++step)
