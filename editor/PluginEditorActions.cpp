@@ -40,8 +40,10 @@ void PluginEditor::showRecentFiles()
     juce::StringArray paths;
     if (auto* userSettings = processor.settings.getUserSettings())
         paths = readExistingRecentFiles(*userSettings);
-    buildRecentFilesMenu(paths).showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&recentButton),
-                                              makeRecentFilesCallback(paths));
+    juce::PopupMenu menu = buildRecentFilesMenu(paths);
+    // A menu window has no parent: without this it takes the framework's default look.
+    menu.setLookAndFeel(&getLookAndFeel());
+    menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&recentButton), makeRecentFilesCallback(paths));
 }
 
 std::function<void(int)> PluginEditor::makeRecentFilesCallback(juce::StringArray paths)
@@ -74,6 +76,7 @@ void PluginEditor::showSettings()
 {
     SettingsMenuState state = readSettingsMenuState();
     juce::PopupMenu menu = buildSettingsMenu(state);
+    menu.setLookAndFeel(&getLookAndFeel());
     // The callback keeps the list the menu was built from.
     menu.showMenuAsync(juce::PopupMenu::Options().withTargetComponent(&settingsButton),
                        makeSettingsCallback(std::move(state.languages)));

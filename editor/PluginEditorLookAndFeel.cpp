@@ -26,3 +26,19 @@ PluginEditor::LookAndFeel::LookAndFeel()
     setColour(juce::MidiKeyboardComponent::mouseOverKeyOverlayColourId, juce::Colour(0x4cff8234));
     setColour(juce::ScrollBar::thumbColourId, juce::Colour(0xff5a5a5a));
 }
+
+void PluginEditor::LookAndFeel::drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted,
+                                               bool down)
+{
+    if (button.getButtonText() != juce::String::charToString(0x25be))
+    {
+        juce::LookAndFeel_V4::drawButtonText(g, button, highlighted, down);
+        return;
+    }
+    const juce::Point<float> centre = button.getLocalBounds().toFloat().getCentre();
+    juce::Path triangle;
+    triangle.addTriangle(centre.x - 5.0f, centre.y - 3.0f, centre.x + 5.0f, centre.y - 3.0f, centre.x, centre.y + 3.0f);
+    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    g.setColour(button.findColour(colourId).withMultipliedAlpha(button.isEnabled() ? 1.0f : 0.5f));
+    g.fillPath(triangle);
+}

@@ -8,4 +8,8 @@ class PluginEditor::LookAndFeel : public juce::LookAndFeel_V4
 {
 public:
     LookAndFeel();
+
+    // The recent button's sign "\u25be" is drawn as a triangle: the interface face, chosen
+    // for the scripts of every language, has no glyph for it.
+    void drawButtonText(juce::Graphics& g, juce::TextButton& button, bool highlighted, bool down) override;
 };

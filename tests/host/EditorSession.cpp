@@ -16,6 +16,7 @@ namespace
 const juce::Point<int> leftEdge{1, 300};
 const juce::Point<int> dropPoint{450, 300};
 const juce::Point<int> onePresetButton{87, 82}, channelsButton{245, 82}, mpeButton{364, 82};
+const juce::Point<int> recentButton{878, 30}, settingsButton{837, 582};
 // Inside row `row` of the preset list (22 high below its outline), right of the text.
 juce::Point<int> presetRow(int row)
 {
@@ -23,6 +24,8 @@ juce::Point<int> presetRow(int row)
 }
 // A white key of the on-screen keyboard, low on the key.
 const juce::Point<int> whiteKey{8 + 14 * 14 + 7, 476 + 70};
+// The look-and-feel's menu background.
+const juce::Colour menuBackground{0xff282828};
 // The band of the first channel row that holds its activity light, at the right end.
 const juce::Rectangle<int> firstActivityBand{340, 104, 65, 24};
 
@@ -39,8 +42,9 @@ public:
     {
     }
 
-    // A screenshot of what the display shows of the editor, also written to name.png.
-    juce::Image shoot(const juce::String& name)
+    // A screenshot of what the display shows of the editor and `margin` pixels around it,
+    // also written to name.png.
+    juce::Image shoot(const juce::String& name, int margin = 0)
     {
         juce::String error;
         const juce::Image screen = grabScreen(error);
@@ -49,7 +53,9 @@ public:
             report.expect(false, "screenshot " + name + ": " + error);
             return {};
         }
-        const juce::Image shot = screen.getClippedImage(editor.getScreenBounds()).createCopy();
+        const juce::Rectangle<int> area = editor.getScreenBounds().expanded(margin).getIntersection(screen.getBounds());
+        const juce::Image shot = screen.getClippedImage(area).createCopy();
+        editorInShot = editor.getScreenBounds() - area.getPosition();
         juce::FileOutputStream stream(folder.getChildFile(name + ".png"));
         stream.setPosition(0);
         stream.truncate();
@@ -67,6 +73,16 @@ public:
         for (int y = area.getY(); y < area.getBottom(); ++y)
             for (int x = area.getX(); x < area.getRight(); ++x)
                 if (isAccent(shot, {x, y}))
+                    return true;
+        return false;
+    }
+
+    // Whether the colour shows beside the editor in the last screenshot.
+    bool hasColourBeside(const juce::Image& shot, juce::Colour colour) const
+    {
+        for (int y = 0; y < shot.getHeight(); ++y)
+            for (int x = 0; x < shot.getWidth(); ++x)
+                if (!editorInShot.contains(x, y) && shot.getPixelAt(x, y) == colour)
                     return true;
         return false;
     }
@@ -154,6 +170,7 @@ public:
     }
 
     static constexpr int blockSize = 512;
+    juce::Rectangle<int> editorInShot;
     juce::AudioPluginInstance& plugin;
     juce::AudioProcessorEditor& editor;
     const juce::File folder;
@@ -248,6 +265,17 @@ void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& sound
     session.click(onePresetButton);
     report.expect(Session::isAccent(session.shoot("10-mode-one-preset"), presetRow(3)),
                   "the preset list stays in mode one preset");
+
+    // The menus open beside the window; Escape closes them.
+    for (const auto& [button, name] : {std::pair{recentButton, "11-recent-files"}, {settingsButton, "12-settings"}})
+    {
+        session.click(button);
+        const juce::Image menu = session.shoot(name, 320);
+        report.expect(session.hasColourBeside(menu, menuBackground),
+                      juce::String(name) + " shows a menu in the editor's colours");
+        session.xdotool({"key", "Escape"});
+        pump(300);
+    }
 
     window.clearContentComponent();
     editor.reset();
