@@ -112,7 +112,7 @@ public:
 
     // Drags the files over the drop point from another client; `whileOver` runs while they
     // hover, then they are dropped or taken away again.
-    bool drag(const juce::StringArray& files, bool drop, const std::function<void()>& whileOver)
+    void drag(const juce::StringArray& files, bool drop, const std::function<void()>& whileOver)
     {
         std::vector<std::string> paths;
         for (const juce::String& file : files)
@@ -123,7 +123,11 @@ public:
         // The plug-in answers on this thread, so the drag source runs on another one.
         std::thread source([&] {
             Display* display = XOpenDisplay(nullptr);
-            if (display != nullptr)
+            if (display == nullptr)
+            {
+                hovering = finished = true;
+                return;
+            }
             {
                 XdndSource xdnd(display);
                 found = xdnd.hover(DefaultRootWindow(display), at.x, at.y, paths, 1200);
@@ -135,10 +139,8 @@ public:
                 else
                     xdnd.leave();
             }
-            hovering = true;
+            XCloseDisplay(display);
             finished = true;
-            if (display != nullptr)
-                XCloseDisplay(display);
         });
         while (!hovering)
             pump(20);
@@ -150,7 +152,8 @@ public:
         source.join();
         pump(300);
         report.expect(found, "a window that takes drops lies under the editor's centre");
-        return drop ? delivered : found;
+        if (drop)
+            report.expect(delivered, "the editor's window finishes the drop");
     }
 
     // The loudest sample of a few blocks rendered now.
