@@ -197,7 +197,10 @@ void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& sound
     window.setContentNonOwned(editor.get(), true);
     window.setTopLeftPosition(60, 60);
     window.setVisible(true);
-    for (int i = 0; i < 100 && !editor->isShowing(); ++i)
+    // The host's window takes the plug-in's size on its own schedule, which is slow on a busy
+    // machine; every place below is for the first size.
+    const auto atFirstSize = [&] { return editor->isShowing() && editor->getWidth() == 900 && editor->getHeight() == 600; };
+    for (int i = 0; i < 400 && !atFirstSize(); ++i)
         pump(50);
     pump(1500);
 
@@ -248,7 +251,14 @@ void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& sound
     // The activity light of channel 1 is lit for about 200 ms after the note-on.
     press = session.pointerAt(whiteKey);
     press.addArray(juce::StringArray{"mousedown", "1"});
-    report.expect(!Session::hasAccent(channels, firstActivityBand), "the first channel's light is off");
+    // The rows saw no ticks while hidden, so the earlier note may light channel 1 for a moment.
+    bool off = !Session::hasAccent(channels, firstActivityBand);
+    for (int i = 0; i < 20 && !off; ++i)
+    {
+        pump(100);
+        off = !Session::hasAccent(session.shoot("07-mode-channels"), firstActivityBand);
+    }
+    report.expect(off, "the first channel's light is off");
     session.xdotool(press);
     // The key goes down on the plug-in's message thread; its note-on counts in the next blocks.
     pump(150);
