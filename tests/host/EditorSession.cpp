@@ -120,6 +120,7 @@ public:
         const juce::Point<int> at = editor.getScreenPosition() + dropPoint;
         std::atomic<bool> hovering{false}, released{false}, finished{false};
         bool found = false, delivered = false;
+        int errors = 0;
         // The plug-in answers on this thread, so the drag source runs on another one.
         std::thread source([&] {
             Display* display = XOpenDisplay(nullptr);
@@ -138,6 +139,7 @@ public:
                     delivered = found && xdnd.drop();
                 else
                     xdnd.leave();
+                errors = xdnd.errorCount();
             }
             XCloseDisplay(display);
             finished = true;
@@ -152,6 +154,7 @@ public:
         source.join();
         pump(300);
         report.expect(found, "a window that takes drops lies under the editor's centre");
+        report.expect(errors == 0, "the drag met no X error (" + juce::String(errors) + ")");
         if (drop)
             report.expect(delivered, "the editor's window finishes the drop");
     }
@@ -179,35 +182,11 @@ public:
     const juce::File folder;
     CheckReport& report;
 };
-} // namespace
 
-void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& soundfont, const juce::File& folder,
-                      CheckReport& report)
+// The user's steps, each checked on the screen or in the sound.
+void runSteps(Session& session, const juce::File& soundfont, const juce::File& text)
 {
-    folder.createDirectory();
-    const juce::File text = folder.getChildFile("notes.txt");
-    text.replaceWithText("not a soundfont");
-    plugin.prepareToPlay(48000.0, Session::blockSize);
-
-    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
-    if (!report.expect(editor != nullptr, "the plug-in makes an editor"))
-        return;
-    juce::DocumentWindow window(plugin.getName(), juce::Colours::black, 0);
-    window.setUsingNativeTitleBar(true);
-    window.setContentNonOwned(editor.get(), true);
-    window.setTopLeftPosition(60, 60);
-    window.setVisible(true);
-    // The host's window takes the plug-in's size on its own schedule, which is slow on a busy
-    // machine; every place below is for the first size.
-    const auto atFirstSize = [&] { return editor->isShowing() && editor->getWidth() == 900 && editor->getHeight() == 600; };
-    for (int i = 0; i < 400 && !atFirstSize(); ++i)
-        pump(50);
-    pump(1500);
-
-    Session session(plugin, *editor, folder, report);
-    report.expect(editor->getWidth() == 900 && editor->getHeight() == 600,
-                  "the editor opens at 900 x 600 (" + editor->getBounds().toString() + ")");
-    session.shoot("01-opened");
+    CheckReport& report = session.report;
 
     session.drag({text.getFullPathName()}, false, [&] {
         report.expect(!Session::isAccent(session.shoot("02-dragging-text"), leftEdge),
@@ -289,6 +268,36 @@ void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& sound
         session.xdotool({"key", "Escape"});
         pump(300);
     }
+}
+} // namespace
+
+void runEditorSession(juce::AudioPluginInstance& plugin, const juce::File& soundfont, const juce::File& folder,
+                      CheckReport& report)
+{
+    folder.createDirectory();
+    const juce::File text = folder.getChildFile("notes.txt");
+    text.replaceWithText("not a soundfont");
+    plugin.prepareToPlay(48000.0, Session::blockSize);
+
+    std::unique_ptr<juce::AudioProcessorEditor> editor(plugin.createEditorIfNeeded());
+    if (!report.expect(editor != nullptr, "the plug-in makes an editor"))
+        return;
+    juce::DocumentWindow window(plugin.getName(), juce::Colours::black, 0);
+    window.setUsingNativeTitleBar(true);
+    window.setContentNonOwned(editor.get(), true);
+    window.setTopLeftPosition(60, 60);
+    window.setVisible(true);
+    // The host's window takes the plug-in's size on its own schedule, slowly on a busy machine.
+    const auto atFirstSize = [&] { return editor->isShowing() && editor->getWidth() == 900 && editor->getHeight() == 600; };
+    for (int i = 0; i < 400 && !atFirstSize(); ++i)
+        pump(50);
+    pump(1500);
+
+    Session session(plugin, *editor, folder, report);
+    session.shoot("01-opened");
+    // Every place below is for the first size: without it the rest would only repeat the failure.
+    if (report.expect(atFirstSize(), "the editor opens at 900 x 600 (" + editor->getBounds().toString() + ")"))
+        runSteps(session, soundfont, text);
 
     window.clearContentComponent();
     editor.reset();

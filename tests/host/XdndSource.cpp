@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <chrono>
 #include <thread>
@@ -13,6 +14,21 @@ namespace orvanelle::testhost
 namespace
 {
 constexpr long protocolVersion = 5;
+
+// One source lives at a time; the handler is process-wide, as Xlib has it.
+Display* sourceDisplay = nullptr;
+std::atomic<int> sourceErrors{0};
+XErrorHandler previousHandler = nullptr;
+
+int countOrPassOn(Display* display, XErrorEvent* error)
+{
+    if (display == sourceDisplay)
+    {
+        ++sourceErrors;
+        return 0;
+    }
+    return previousHandler != nullptr ? previousHandler(display, error) : 0;
+}
 
 // The protocol version the target announces; the source speaks the lower of the two.
 long targetVersion(Display* display, Window window, Atom aware)
@@ -88,6 +104,9 @@ std::string fileUri(const std::string& path)
 
 XdndSource::XdndSource(Display* d) : display(d)
 {
+    sourceDisplay = display;
+    sourceErrors = 0;
+    previousHandler = XSetErrorHandler(countOrPassOn);
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     source = XCreateWindow(display, DefaultRootWindow(display), -10, -10, 1, 1, 0, CopyFromParent, InputOnly,
@@ -98,7 +117,15 @@ XdndSource::XdndSource(Display* d) : display(d)
 XdndSource::~XdndSource()
 {
     XDestroyWindow(display, source);
-    XFlush(display);
+    XSync(display, False);
+    XSetErrorHandler(previousHandler);
+    sourceDisplay = nullptr;
+}
+
+int XdndSource::errorCount() const
+{
+    XSync(display, False);
+    return sourceErrors;
 }
 
 Atom XdndSource::atom(const char* name) const

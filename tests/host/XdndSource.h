@@ -10,6 +10,8 @@ namespace orvanelle::testhost
 // Drags files onto another program's window the way a file manager does, over the XDND
 // protocol: enter and positions, then a drop or a leave, serving the file list as
 // "text/uri-list" whenever the target asks for it. Holds its own hidden source window.
+// An X error on its connection (a window that went away) is counted, not fatal; errors of
+// other connections go to the handler that was installed before.
 class XdndSource
 {
 public:
@@ -24,6 +26,8 @@ public:
     // Drops where the last hover ended; true once the target reports it finished.
     bool drop();
     void leave();
+    // X errors seen on this source's connection so far.
+    int errorCount() const;
 
 private:
     void sendMessage(Atom type, long l1, long l2, long l3, long l4);
