@@ -48,8 +48,10 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     addAndMakeVisible(infoLabel);
 
     addAndMakeVisible(openButton);
+    openButton.onClick = [this] { openFile(); };
     // Never translated: a sign, not a word.
     recentButton.setButtonText(juce::String::fromUTF8("\xe2\x96\xbe"));
+    recentButton.onClick = [this] { showRecentFiles(); };
     addAndMakeVisible(recentButton);
 
     const auto switchMode = [this](ProgramMode mode) {
@@ -112,6 +114,7 @@ PluginEditor::PluginEditor(PluginProcessor& owner)
     addAndMakeVisible(statusLabel);
     panicButton.onClick = [this] { processor.engine.panic(); };
     addAndMakeVisible(panicButton);
+    settingsButton.onClick = [this] { showSettings(); };
     addAndMakeVisible(settingsButton);
 
     // Names the widgets for tests and for programs that drive the window.

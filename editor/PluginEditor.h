@@ -1,24 +1,31 @@
 #pragma once
 
 #include "editor/InterfaceTypeface.h"
+#include "plugin/Languages.h"
 #include "plugin/PluginEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_audio_utils/juce_audio_utils.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 class PluginProcessor;
+struct SettingsMenuState;
 
 // The plug-in window of one processor: a header with the soundfont's title, an information
 // line and the open buttons; the mode buttons above the preset list or the 16 channel rows;
 // the Synth, Reverb and Chorus panels of knobs; the on-screen keyboard; a footer with the
 // status line, "Panic" and "Settings". Message thread only. Every 50 ms it polls the
 // processor's published values and the translation version; it rebuilds what it shows from
-// the processor and the engine on each of the processor's change messages.
-class PluginEditor : public juce::AudioProcessorEditor, public juce::ChangeListener, public juce::Timer
+// the processor and the engine on each of the processor's change messages. Soundfont files
+// dropped on it are loaded.
+class PluginEditor : public juce::AudioProcessorEditor,
+                     public juce::ChangeListener,
+                     public juce::Timer,
+                     public juce::FileDragAndDropTarget
 {
 public:
     class LookAndFeel;
@@ -37,10 +44,31 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
     void timerCallback() override;
 
+    // Only drags that hold a soundfont are taken, and highlight the window.
+    bool isInterestedInFileDrag(const juce::StringArray& files) override;
+    void fileDragEnter(const juce::StringArray& files, int x, int y) override;
+    void fileDragExit(const juce::StringArray& files) override;
+    // Loads the first soundfont among the files.
+    void filesDropped(const juce::StringArray& files, int x, int y) override;
+
     // "bank:number name" of a preset key, from the editor's copy of the preset list.
     juce::String getPresetLabel(int key) const;
 
 private:
+    // Tests drive the actions and their callbacks.
+    friend struct PluginEditorTestAccess;
+
+    void openFile();
+    void showRecentFiles();
+    void showSettings();
+    SettingsMenuState readSettingsMenuState() const;
+    void handleSettingsResult(int result, const std::vector<Language>& languages);
+    // The menus and the file dialog call back later, when the host may have closed the
+    // editor: each callback holds a safe pointer and does nothing once the editor is gone.
+    std::function<void(int)> makeSettingsCallback(std::vector<Language> languages);
+    std::function<void(int)> makeRecentFilesCallback(juce::StringArray paths);
+    std::function<void(const juce::FileChooser&)> makeFileChooserCallback();
+
     void updateTexts();
     void updateStandaloneTexts();
     void refresh();
@@ -59,6 +87,8 @@ private:
     juce::TextButton openButton, recentButton;
     std::vector<PresetEntry> presets;
     bool dragHover = false;
+    // The dialog of the last openFile, kept while it is shown.
+    std::unique_ptr<juce::FileChooser> fileChooser;
 
     juce::TextButton onePresetButton, channelsButton, mpeButton;
     std::unique_ptr<PresetList> presetList;

@@ -8,7 +8,11 @@
 //   orvanelle-test-host editor BUNDLE PNG   opens the editor in a window on the X display,
 //                                         writes a screenshot to PNG and closes it; exits
 //                                         non-zero unless the editor was shown painted
+//   orvanelle-test-host session BUNDLE SOUNDFONT FOLDER   uses the editor in a real window:
+//                                         drops, presets, keyboard and modes, with a
+//                                         screenshot of each step in FOLDER
 
+#include "tests/host/EditorSession.h"
 #include "tests/host/EditorWindowCheck.h"
 #include "tools/hosting/HostedPlugin.h"
 #include "tests/host/Lv2StateFile.h"
@@ -31,6 +35,7 @@ int usage()
     std::cerr << "usage: orvanelle-test-host describe|check BUNDLE\n"
                  "       orvanelle-test-host lv2-state BUNDLE SOUNDFONT OUT.ttl\n"
                  "       orvanelle-test-host editor BUNDLE PNG\n"
+                 "       orvanelle-test-host session BUNDLE SOUNDFONT FOLDER\n"
                  "(BUNDLE: absolute path of a .vst3 or .lv2)\n";
     return 2;
 }
@@ -83,6 +88,19 @@ int editor(const juce::File& bundle, const juce::File& screenshot)
               << std::endl;
     return shown ? 0 : 1;
 }
+
+int session(const juce::File& bundle, const juce::File& soundfont, const juce::File& folder)
+{
+    auto plugin = load(bundle);
+    if (plugin == nullptr)
+        return 1;
+    CheckReport report;
+    runEditorSession(*plugin, soundfont, folder, report);
+    plugin.reset();
+    std::cout << (report.passed() ? "session passed" : juce::String(report.failureCount()) + " checks failed")
+              << " for " << bundle.getFileName() << std::endl;
+    return report.passed() ? 0 : 1;
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -99,6 +117,9 @@ int main(int argc, char* argv[])
     if (command == "lv2-state" && argc == 5)
         return writeLv2StateFile(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
                                  juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]));
+    if (command == "session" && argc == 5)
+        return session(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]),
+                       juce::File::getCurrentWorkingDirectory().getChildFile(argv[4]));
     if (command == "editor" && argc == 4)
         return editor(bundle, juce::File::getCurrentWorkingDirectory().getChildFile(argv[3]));
     if (argc != 3)

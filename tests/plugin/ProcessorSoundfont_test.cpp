@@ -2,6 +2,7 @@
 #include "plugin/PluginSoundfont.h"
 #include "plugin/UserSettings.h"
 #include "synth/MidiProcessor.h"
+#include "tests/support/ProcessorLoads.h"
 #include "tests/support/ScopedSettingsHome.h"
 #include "tests/support/Sf2Writer.h"
 #include "tests/support/TestPaths.h"
@@ -29,24 +30,6 @@ std::filesystem::path writeSoundfont(const std::filesystem::path& file, int pres
     writer.presets[0].preset = static_cast<uint16_t>(presetNumber);
     writer.info = {{"INAM", Sf2Writer::zstr(file.filename().string())}};
     return testfiles::writeTextFile(file, writer.build());
-}
-
-void waitForLoad(PluginProcessor& processor)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (processor.loading && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    // The job clears `loading` inside its install; let it return.
-    processor.pool.waitForJobToFinish(nullptr, 0);
-    while (processor.pool.getNumJobs() > 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ASSERT_FALSE(processor.loading);
-}
-
-juce::String pathOf(PluginProcessor& processor)
-{
-    const juce::ScopedLock lock(processor.soundfontLock);
-    return processor.soundfontPath;
 }
 
 juce::String errorOf(PluginProcessor& processor)
