@@ -168,8 +168,9 @@ void PluginProcessor::setStateInformation(const void* data, int size)
     const juce::String path = pathValue.isString() ? pathValue.toString() : juce::String();
     const juce::MemoryBlock* content = soundfontTree.getProperty("content").getBinaryData();
 
-    // Loads on this thread. Only a regular file is opened: a FIFO or a device named in the
-    // project would block the host.
+    // Loads on this thread, so a FIFO or a device named in the project must never be waited
+    // on: what is not a regular file counts as missing, and the loader opens only regular
+    // files without blocking, so one swapped in after this look is refused as well.
     std::string loadError;
     bool loaderFailed = false;
     std::shared_ptr<PluginSoundfont> handle;
