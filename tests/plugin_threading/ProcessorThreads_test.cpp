@@ -59,11 +59,12 @@ void renderBlock(PluginProcessor& processor, juce::AudioBuffer<float>& buffer, j
     processor.processBlock(buffer, midi);
 }
 
-// Reads, on the message thread, what the editor shows after each change message.
-class ChangeReader : public juce::ChangeListener
+// Stands in for the editor on the message thread: after each change message it reads what
+// the editor shows, then uses its controls (a knob, the preset list, the panic button).
+class EditorStandIn : public juce::ChangeListener
 {
 public:
-    explicit ChangeReader(PluginProcessor& processor) : processor(processor) {}
+    explicit EditorStandIn(PluginProcessor& processor) : processor(processor) {}
 
     void changeListenerCallback(juce::ChangeBroadcaster*) override
     {
@@ -72,15 +73,20 @@ public:
             path = processor.soundfontPath;
             error = processor.errorText;
         }
-        presetCount = processor.engine.getPresets().size();
+        const auto presets = processor.engine.getPresets();
         name = processor.engine.getSoundfontInfo("INAM");
         wasLoading = processor.loading.load();
         ++messages;
+
+        processor.parameterState.getParameter("gain")->setValueNotifyingHost(messages % 2 ? 0.4f : 0.6f);
+        if (!presets.empty())
+            processor.engine.setProgram(presets[static_cast<size_t>(messages) % presets.size()].key);
+        if (messages % 10 == 0)
+            processor.engine.panic();
     }
 
     PluginProcessor& processor;
     juce::String path, error;
-    size_t presetCount = 0;
     std::string name;
     bool wasLoading = false;
     int messages = 0;
@@ -110,7 +116,7 @@ TEST(ProcessorThreads, LoadsRaceRendersAndStateRestores)
 
     PluginProcessor processor;
     processor.prepareToPlay(48000.0, 256);
-    ChangeReader reader(processor);
+    EditorStandIn reader(processor);
     processor.addChangeListener(&reader);
 
     std::atomic<bool> stop{false};
