@@ -104,25 +104,26 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destination)
     juce::ValueTree root(rootType);
     root.setProperty("version", 1, nullptr);
     root.appendChild(parameterState.copyState(), nullptr);
-    root.setProperty("polyphony", polyphony, nullptr);
+    root.setProperty("polyphony", polyphony.load(), nullptr);
     root.setProperty("multipleOutputs", multipleOutputs.load(), nullptr);
     root.setProperty("mode", static_cast<int>(engine.getMode()), nullptr);
     root.setProperty("program", engine.getProgram(), nullptr);
     root.setProperty("channelPrograms", joinChannelPrograms(engine), nullptr);
 
     juce::ValueTree soundfontTree(soundfontType);
+    const bool store = storeSoundfont;
     juce::String path;
     juce::MemoryBlock content;
     {
         const juce::ScopedLock lock(soundfontLock);
         path = soundfontPath;
-        if (storeSoundfont && soundfont && !soundfont->getBytes().empty())
+        if (store && soundfont && !soundfont->getBytes().empty())
             content.replaceAll(soundfont->getBytes().data(), soundfont->getBytes().size());
     }
     soundfontTree.setProperty("path", path, nullptr);
-    soundfontTree.setProperty("stored", storeSoundfont, nullptr);
+    soundfontTree.setProperty("stored", store, nullptr);
     // SFZ samples are separate files: storing the text alone would restore nothing.
-    const bool storable = storeSoundfont && engine.hasSoundfont() && !path.endsWithIgnoreCase(".sfz");
+    const bool storable = store && engine.hasSoundfont() && !path.endsWithIgnoreCase(".sfz");
     if (storable && content.isEmpty())
     {
         // Only a regular file is read, without blocking; one too large for the stream is left out.

@@ -83,12 +83,17 @@ public:
             processor.engine.setProgram(presets[static_cast<size_t>(messages) % presets.size()].key);
         if (messages % 10 == 0)
             processor.engine.panic();
+        // The voice count and the "stored" choice, which a restore on the host's thread also sets.
+        if (messages % 4 == 0)
+            processor.setPolyphony(processor.getPolyphony() == 512 ? 128 : 512);
+        storedShown = processor.storeSoundfont;
     }
 
     PluginProcessor& processor;
     juce::String path, error;
     std::string name;
     bool wasLoading = false;
+    bool storedShown = false;
     int messages = 0;
 };
 
