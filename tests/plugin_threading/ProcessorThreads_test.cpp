@@ -178,6 +178,7 @@ TEST(ProcessorThreads, LoadsRaceRendersAndStateRestores)
                 block.reset();
                 juce::MemoryOutputStream stream(block, false);
                 tree.writeToStream(stream);
+                stream.flush(); // trims the block to what was written
             }
             processor.setStateInformation(block.getData(), static_cast<int>(block.getSize()));
             ++restores;
