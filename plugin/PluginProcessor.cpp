@@ -114,6 +114,7 @@ void PluginProcessor::configureSynth()
 
 void PluginProcessor::prepareToPlay(double rate, int maximumBlockSize)
 {
+    const std::lock_guard<std::mutex> lock(configureMutex);
     sampleRate = rate;
     blockSize = std::max(maximumBlockSize, minimumBlockSize);
     configureSynth();
@@ -128,15 +129,18 @@ void PluginProcessor::releaseResources()
 
 void PluginProcessor::setPolyphony(int voices)
 {
-    if (voices == polyphony)
-        return;
-    polyphony = voices;
-    if (prepared)
     {
-        // Holds the callback lock: no block runs while the synthesiser is rebuilt.
-        suspendProcessing(true);
-        configureSynth();
-        suspendProcessing(false);
+        const std::lock_guard<std::mutex> lock(configureMutex);
+        if (voices == polyphony)
+            return;
+        polyphony = voices;
+        if (prepared)
+        {
+            // Holds the callback lock: no block runs while the synthesiser is rebuilt.
+            suspendProcessing(true);
+            configureSynth();
+            suspendProcessing(false);
+        }
     }
     sendChangeMessage();
 }

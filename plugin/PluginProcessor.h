@@ -78,8 +78,8 @@ public:
     // Every 500 ms: frees retired soundfont slots and re-posts presets the queue had no room for.
     void timerCallback() override;
 
-    // Message thread. Rebuilds the synthesiser at the last rate and block size once prepared;
-    // the synthesiser limits the number.
+    // Message thread, or a restore on the host's thread. Rebuilds the synthesiser at the last
+    // rate and block size once prepared; the synthesiser limits the number.
     void setPolyphony(int voices);
     int getPolyphony() const { return polyphony; }
     // The block size the synthesiser was last prepared for (at least 64).
@@ -116,7 +116,9 @@ public:
     std::atomic<bool> loading{false};
     std::atomic<int> loadRequestId{0};
 
-    bool storeSoundfont = false;
+    // Whether a saved state carries the soundfont's bytes: set by the editor and by restores,
+    // read by saves, which hosts may run on threads of their own.
+    std::atomic<bool> storeSoundfont{false};
     std::atomic<bool> multipleOutputs{false};
 
 private:
@@ -136,7 +138,11 @@ private:
     // Makes a request's newest-check and its install one step. Outermost of our locks:
     // taken before the engine mutex and soundfontLock, never while a cache lock is held.
     std::mutex installMutex;
-    int polyphony = defaultPolyphony;
+    // Serialises the rebuilds of the synthesiser (prepareToPlay, and setPolyphony from the
+    // editor or a restore): two at once would let one resume processing amid the other.
+    // Taken before the callback lock, never on the audio thread.
+    std::mutex configureMutex;
+    std::atomic<int> polyphony{defaultPolyphony};
     bool prepared = false;
     double sampleRate = 48000.0;
     int blockSize = 512;

@@ -104,25 +104,26 @@ void PluginProcessor::getStateInformation(juce::MemoryBlock& destination)
     juce::ValueTree root(rootType);
     root.setProperty("version", 1, nullptr);
     root.appendChild(parameterState.copyState(), nullptr);
-    root.setProperty("polyphony", polyphony, nullptr);
+    root.setProperty("polyphony", polyphony.load(), nullptr);
     root.setProperty("multipleOutputs", multipleOutputs.load(), nullptr);
     root.setProperty("mode", static_cast<int>(engine.getMode()), nullptr);
     root.setProperty("program", engine.getProgram(), nullptr);
     root.setProperty("channelPrograms", joinChannelPrograms(engine), nullptr);
 
     juce::ValueTree soundfontTree(soundfontType);
+    const bool store = storeSoundfont;
     juce::String path;
     juce::MemoryBlock content;
     {
         const juce::ScopedLock lock(soundfontLock);
         path = soundfontPath;
-        if (storeSoundfont && soundfont && !soundfont->getBytes().empty())
+        if (store && soundfont && !soundfont->getBytes().empty())
             content.replaceAll(soundfont->getBytes().data(), soundfont->getBytes().size());
     }
     soundfontTree.setProperty("path", path, nullptr);
-    soundfontTree.setProperty("stored", storeSoundfont, nullptr);
+    soundfontTree.setProperty("stored", store, nullptr);
     // SFZ samples are separate files: storing the text alone would restore nothing.
-    const bool storable = storeSoundfont && engine.hasSoundfont() && !path.endsWithIgnoreCase(".sfz");
+    const bool storable = store && engine.hasSoundfont() && !path.endsWithIgnoreCase(".sfz");
     if (storable && content.isEmpty())
     {
         // Only a regular file is read, without blocking; one too large for the stream is left out.
@@ -168,8 +169,9 @@ void PluginProcessor::setStateInformation(const void* data, int size)
     const juce::String path = pathValue.isString() ? pathValue.toString() : juce::String();
     const juce::MemoryBlock* content = soundfontTree.getProperty("content").getBinaryData();
 
-    // Loads on this thread. Only a regular file is opened: a FIFO or a device named in the
-    // project would block the host.
+    // Loads on this thread, so a FIFO or a device named in the project must never be waited
+    // on: what is not a regular file counts as missing, and the loader opens only regular
+    // files without blocking, so one swapped in after this look is refused as well.
     std::string loadError;
     bool loaderFailed = false;
     std::shared_ptr<PluginSoundfont> handle;

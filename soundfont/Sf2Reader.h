@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "soundfont/ElementRecord.h"
+#include "soundfont/RegularFile.h"
 
 // One sample header of an SF2/SF3 file, with the absolute offsets of its data.
 struct SampleRecord
@@ -47,20 +47,18 @@ public:
         virtual bool read(uint64_t offset, char* buffer, uint64_t length) = 0;
     };
 
-    // A regular file opened by path. Anything else (missing file, folder, device) is not open.
+    // A regular file opened by path, never blocking (see RegularFile). Anything else
+    // (missing file, folder, FIFO, device) is not open.
     class FileSource final : public Source
     {
     public:
-        explicit FileSource(const std::filesystem::path& path);
-        bool isOpen() const { return stream.is_open(); }
-        uint64_t size() const override { return byteCount; }
+        explicit FileSource(const std::filesystem::path& path) : file(path) {}
+        bool isOpen() const { return file.isOpen(); }
+        uint64_t size() const override { return file.size(); }
         bool read(uint64_t offset, char* buffer, uint64_t length) override;
 
     private:
-        static constexpr uint64_t noPreviousRead = ~uint64_t{0};
-        std::ifstream stream;
-        uint64_t byteCount = 0;
-        uint64_t lastEnd = noPreviousRead; // where the previous successful read stopped
+        RegularFile file;
     };
 
     // A caller-owned block of bytes; a null pointer is an empty block.

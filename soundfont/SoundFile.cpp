@@ -7,27 +7,15 @@
 #include <type_traits>
 #include <vector>
 
-#ifdef _WIN32
-#define ENABLE_SNDFILE_WINDOWS_PROTOTYPES 1
-#endif
 #include <sndfile.h>
 
+#include "soundfont/RegularFile.h"
 #include "soundfont/Utf8Path.h"
 
 namespace
 {
 // Frames per library call: keeps the interleaved buffer small whatever the file claims.
 constexpr uint32_t kChunkFrames = 16384;
-
-// libsndfile's wide-character open exists only on Windows; elsewhere paths are bytes.
-SNDFILE* openForReading(const std::filesystem::path& path, SF_INFO* info)
-{
-#ifdef _WIN32
-    return sf_wchar_open(path.c_str(), SFM_READ, info);
-#else
-    return sf_open(path.c_str(), SFM_READ, info);
-#endif
-}
 
 // A left-justified 32-bit sample: bits 16-31 and 8-15.
 inline void splitInt(int32_t v, int16_t& out16, uint8_t& out24)
@@ -77,14 +65,15 @@ SoundFile::~SoundFile()
 
 std::unique_ptr<SoundFile> SoundFile::open(const std::filesystem::path& path)
 {
-    // A FIFO or device would block the open or never end.
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    // libsndfile reads through our descriptor: a FIFO or a device would block its own open.
+    auto regularFile = std::make_unique<RegularFile>(path);
+    if (!regularFile->isOpen())
         return nullptr;
     std::unique_ptr<SoundFile> file(new SoundFile());
-    file->handle = openForReading(path, file->info.get());
+    file->handle = sf_open_fd(regularFile->fileDescriptor(), SFM_READ, file->info.get(), SF_FALSE);
     if (!file->handle)
         return nullptr;
+    file->regularFile = std::move(regularFile);
     return file;
 }
 

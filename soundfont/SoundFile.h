@@ -9,6 +9,7 @@
 #include "soundfont/MemoryReadStream.h"
 #include "soundfont/SampleFileInfo.h"
 
+class RegularFile;
 struct sf_private_tag;
 struct SF_INFO;
 
@@ -64,6 +65,7 @@ private:
     sf_private_tag* handle = nullptr;
     std::unique_ptr<SF_INFO> info;
     std::unique_ptr<MemoryReadStream> memory; // only for a memory stream
+    std::unique_ptr<RegularFile> regularFile; // only for a file stream; closed after the stream
 };
 
 // Reads the details of the sample file at a UTF-8 path. False when the file does not

@@ -2,6 +2,7 @@
 #include "plugin/PluginSoundfont.h"
 #include "plugin/UserSettings.h"
 #include "synth/MidiProcessor.h"
+#include "tests/support/BlockingCheck.h"
 #include "tests/support/ProcessorLoads.h"
 #include "tests/support/ScopedSettingsHome.h"
 #include "tests/support/Sf2Writer.h"
@@ -185,14 +186,19 @@ TEST_F(ProcessorSoundfont, MissingFileKeepsThePathAndStopsThePreviousSoundfont)
     const auto resaved = juce::ValueTree::readFromData(stateOf(processor).getData(), stateOf(processor).getSize());
     EXPECT_EQ(resaved.getChildWithName("Soundfont").getProperty("path").toString(), gone);
 
-    // A FIFO or a folder is never opened (opening a FIFO would block this thread).
+    // A FIFO or a folder is never opened (opening a FIFO would block the host's thread).
     const auto fifo = folder / "fifo.sf2";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     for (const auto& path : {fifo, folder})
     {
-        restore(processor, streamOf(stateNaming(juce::String(path.string()))));
+        const auto state = streamOf(stateNaming(juce::String(path.string())));
+        EXPECT_TRUE(returnsWithoutBlocking([&] { restore(processor, state); }, {fifo}));
         EXPECT_EQ(errorOf(processor), "file not found");
     }
+    // Nor by a load request, which gives the loader's error.
+    processor.loadSoundfont(juce::File(fifo.string()));
+    EXPECT_TRUE(returnsWithoutBlocking([&] { waitForLoad(processor); }, {fifo}));
+    EXPECT_EQ(errorOf(processor), "cannot open the file");
 
     // No path: no soundfont and no error.
     restore(processor, streamOf(stateNaming({})));

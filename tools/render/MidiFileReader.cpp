@@ -1,8 +1,9 @@
 #include "tools/render/MidiFileReader.h"
 
+#include "soundfont/RegularFile.h"
+
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <string_view>
 #include <system_error>
 
@@ -319,20 +320,21 @@ MidiFileReadResult MidiFileReader::readFile(const std::filesystem::path& path)
                                                             : "no such file: " + path.string();
         return result;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error)
+    // Read through one descriptor that is known to be a regular file: a FIFO put in place
+    // after the look above cannot block the read.
+    const RegularFile file(path);
+    if (!file.isOpen())
     {
-        result.error = "cannot read the size of " + path.string();
+        result.error = "cannot read " + path.string();
         return result;
     }
-    if (size > maxFileSize)
+    if (file.size() > maxFileSize)
     {
         result.error = "the file is larger than " + std::to_string(maxFileSize / (1024 * 1024)) + " MiB";
         return result;
     }
-    std::vector<uint8_t> bytes(static_cast<size_t>(size));
-    std::ifstream in(path, std::ios::binary);
-    if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
+    std::vector<uint8_t> bytes(static_cast<size_t>(file.size()));
+    if (!file.readAt(0, reinterpret_cast<char*>(bytes.data()), bytes.size()))
     {
         result.error = "cannot read " + path.string();
         return result;
