@@ -25,6 +25,10 @@ void PluginProcessor::loadSoundfont(const juce::File& file)
 
     // The job never looks at the pool's stop request: a load that has begun runs to its end.
     pool.addJob([this, file, requestId] {
+        // A newer request or a restore came while this job waited: its job installs, and
+        // reading a large soundfont here would only delay it.
+        if (requestId != loadRequestId.load())
+            return;
         std::string error;
         auto handle = PluginSoundfont::load(toFilesystemPath(file), error);
         const juce::String path = file.getFullPathName();
