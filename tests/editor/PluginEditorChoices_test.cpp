@@ -10,7 +10,7 @@ class EditorChoices : public EditorTest
 protected:
     void SetUp() override
     {
-        loadAndWait(writeThreePresetSoundfont(testpaths::freshTempFolder("EditorChoices") / "three.sf2"));
+        loadAndWait(writeThreePresetSoundfont(testpaths::freshTempFolder(std::string("EditorChoices_") + ::testing::UnitTest::GetInstance()->current_test_info()->name()) / "three.sf2"));
         ASSERT_EQ(processor.engine.getPresets().size(), 3u);
     }
 

@@ -194,6 +194,9 @@ TEST(ProcessorThreads, LoadsRaceRendersAndStateRestores)
     processor.loadSoundfont(juce::File(small.string()));
     pumpMessagesUntil([&] { return idle(processor) && reader.path == juce::String(small.string()); },
                       std::chrono::seconds(120));
+    // Stale loads end early, so the race may be over before a note met a soundfont: the
+    // audio side plays on until the installed one has sounded.
+    pumpMessagesUntil([&] { return voicedBlocks > 0; }, std::chrono::seconds(60));
     stop = true;
     audio.join();
     processor.removeChangeListener(&reader);

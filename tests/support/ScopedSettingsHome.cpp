@@ -3,6 +3,10 @@
 #include "tests/support/TestPaths.h"
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace
 {
@@ -22,7 +26,9 @@ void restore(const char* name, const std::optional<std::string>& value)
 } // namespace
 
 ScopedSettingsHome::ScopedSettingsHome(const std::string& testName)
-    : homeFolder(testpaths::freshTempFolder("home-" + testName)),
+    // ctest runs every test of a suite as its own process, side by side: each process gets a
+    // home of its own, or one would wipe the settings another is reading.
+    : homeFolder(testpaths::freshTempFolder("home-" + testName + "-" + std::to_string(getpid()))),
       savedHome(environment("HOME")),
       savedConfigHome(environment("XDG_CONFIG_HOME"))
 {
@@ -34,4 +40,6 @@ ScopedSettingsHome::~ScopedSettingsHome()
 {
     restore("HOME", savedHome);
     restore("XDG_CONFIG_HOME", savedConfigHome);
+    std::error_code ignored;
+    std::filesystem::remove_all(homeFolder, ignored);
 }
