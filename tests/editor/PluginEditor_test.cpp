@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <memory>
 
 namespace
 {
@@ -36,6 +38,11 @@ struct OpenEditor
         ASSERT_TRUE(runMessageLoopUntil([this] {
             return !processor.loading && processor.pool.getNumJobs() == 0 && !info().getText().startsWith("Loading");
         }));
+        // The job posted its change message before it left the pool; a message posted now
+        // comes after it in the queue, so once it arrives the editor has refreshed.
+        auto delivered = std::make_shared<std::atomic<bool>>(false);
+        juce::MessageManager::callAsync([delivered] { *delivered = true; });
+        ASSERT_TRUE(runMessageLoopUntil([delivered] { return delivered->load(); }));
     }
 };
 
